@@ -9,16 +9,22 @@ struct SprayDrip {
 };
 
 enum { MAX_SPRAYDRIPS = 16 };
+enum { GRAFFITI_GLYPHS = 36, GRAFFITI_STROKES = 5 };
 
-extern const int graffiti[36][5][4];
-extern SprayDrip spraydrips[MAX_SPRAYDRIPS];
+// --- Lettering state, shared with the high score screen ---
+extern const int graffiti[GRAFFITI_GLYPHS][GRAFFITI_STROKES][4];  // x1, y1, x2, y2 in font units
+extern SprayDrip spraydrips[MAX_SPRAYDRIPS];  // full: a new drip takes over a random slot
 extern int spray_count;  // dots sprayed since start-up; paces the animation
 extern int quick_spray;  // 1: no per-dot pauses and no spray sounds
 
 // Sprays text centred, glyph top at y, in paint image, scale pixels per font unit.
-// Returns 0 when done, 1 when the player leaves the screen, 2 to quit the program.
+// Returns 0 when done, 1 when the player leaves the screen (15), 2 to quit the program (18).
 int spraytext(const char *text, int y, int image, int scale);
+// Sprays one dot per pixel of the line's major axis, both ends included.
 void sprayline(int x1, int y1, int x2, int y2, int image);
+// Stamps a 4 x 4 patch of paint near (dx, dy), maybe starts a drip, then moves all drips.
 void spraydot(int dx, int dy, int image);
+// Starts a drip at (dx, dy) in a random slot, replacing whatever ran there.
 void add_spraydrip(int dx, int dy, int image);
+// Moves every running drip one pixel down and paints it; called after each dot and each frame.
 void handle_spraydrips();

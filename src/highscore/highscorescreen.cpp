@@ -1,0 +1,107 @@
+// The high score screen: the best score sprayed onto the wall, then the bomber
+// rises behind it with a face that tells how good that score is.
+#include "highscore/highscorescreen.h"
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cstdio>
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+#include "highscore/scorefile.h"
+#include "highscore/spray.h"
+
+enum { RISE_FRAMES = 64, RISE_X = 500, RISE_W = 32 };
+
+static char score_text[16];  // highscore as "%d"; room for any 32-bit value
+
+// The three texts, sprayed in this order; each is centred by spraytext.
+struct SprayedText {
+    const char *text;
+    int paint;
+    int top;
+    int scale;
+};
+static const SprayedText sprayed_texts[3] = {
+    /* text          paint            top y  scale */
+    {"HIGH SCORE",   IMG_SPRAY_CYAN,  175,   5},
+    {highscorer,     IMG_SPRAY_BLACK, 225,   7},
+    {score_text,     IMG_SPRAY_BLUE,  300,   7},
+};
+
+// The bomber's face, from the best score.
+static int face_for(int best)
+{
+    if (best >= 10000)
+        return IMG_BOMBER_AMAZED;
+    if (best >= 5001)
+        return IMG_BOMBER_SAD;
+    return IMG_BOMBER_HAPPY;
+}
+
+// Rise frame k (1..64): the face climbs a row per frame until frame 60, then
+// its top stays one row below the highest point and more of it shows below.
+static void draw_rise_frame(int k, int face)
+{
+    SDL_Rect target = {RISE_X, (Sint16)(k <= 60 ? 126 - k : 67), RISE_W, (Uint16)k};
+    SDL_Rect back = target, dst = target;  // my_blit writes the clipped rect back
+    my_blit(images[IMG_BACKGROUND], &back, screen, &dst);
+    SDL_Rect src = {0, 0, RISE_W, (Uint16)k};
+    dst = target;
+    my_blit(images[face], &src, screen, &dst);
+    my_updaterect(screen, target.x, target.y, target.w, target.h);
+}
+
+int highscorescreen()
+{
+    int state = 0;  // 1 back to the title menu, 2 quit the program
+
+    loadscore();  // show what the file holds, whatever this run has in memory
+
+    // Always the picture: the lettering belongs on the wall, also with the plain backdrop.
+    SDL_Rect whole = {0, 0, 640, 480};
+    my_blit(images[IMG_BACKGROUND], NULL, screen, &whole);
+    my_updaterect(screen, 0, 0, 640, 480);
+
+    for (int i = 0; i < MAX_SPRAYDRIPS; i++)
+        spraydrips[i].alive = 0;
+    quick_spray = 0;
+
+    // A leave or a quit during the lettering ends the visit: no more texts, no bomber.
+    snprintf(score_text, sizeof score_text, "%d", highscore);
+    for (int i = 0; i < 3 && state == 0; i++) {
+        const SprayedText *t = &sprayed_texts[i];
+        state = spraytext(t->text, t->top, t->paint, t->scale);
+    }
+
+    int face = face_for(highscore);
+    int risen = 0;
+    while (state == 0) {
+        // 1. Every pending event; a screenshot and a leave in one frame both happen.
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type != SDL_JOYBUTTONDOWN)
+                continue;
+            switch (event.jbutton.button) {
+            case 15: case 11: case 13: state = 1; break;
+            case 18: state = 2; break;
+            case 9: screencapture(screen, "screenshot.bmp"); break;
+            case 17: volume_step(-1); break;
+            case 16: volume_step(+1); break;
+            default: break;
+            }
+        }
+        // 2. Drips left from the lettering run out.
+        handle_spraydrips();
+        // 3. The bomber rises.
+        if (risen < RISE_FRAMES)
+            draw_rise_frame(++risen, face);
+        // 4. The title tune starts again whenever it ends.
+        if (use_sound == 1 && !Mix_PlayingMusic()) {
+            Mix_PlayMusic(title_music, 0);
+            Mix_VolumeMusic(music_volume * 16);
+        }
+        // 5. Hold the pace.
+        SDL_Delay(33);
+    }
+    return state == 2 ? 1 : 0;
+}

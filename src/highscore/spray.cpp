@@ -1,0 +1,214 @@
+// Spray-paint lettering: each letter drawn stroke by stroke, dot by dot, in real
+// time, with a hiss while it sprays and paint drips running down the fresh strokes.
+#include "highscore/spray.h"
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cstring>
+#include <cstdlib>
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+
+enum { SPRAY_CHANNEL = 2 };  // carries both the can-shake and the spray sound
+
+// The stroke font: glyphs 0-9 are the digits, 10-35 the letters A-Z.
+// Strokes (x1,y1, x2,y2) in font units, y downwards; a stroke with x1 = -1 ends the glyph.
+const int graffiti[GRAFFITI_GLYPHS][GRAFFITI_STROKES][4] = {
+    /*  0 0 */ {{2,0, 0,4}, {0,4, 2,8}, {2,8, 4,4}, {4,4, 2,0}, {4,0, 0,8}},
+    /*  1 1 */ {{0,1, 2,0}, {2,0, 2,8}, {-1,-1, -1,-1}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /*  2 2 */ {{1,1, 2,0}, {2,0, 3,0}, {3,0, 4,3}, {4,3, 0,8}, {0,8, 4,8}},
+    /*  3 3 */ {{0,0, 4,2}, {4,2, 1,4}, {1,4, 4,6}, {4,6, 0,8}, {-1,-1, -1,-1}},
+    /*  4 4 */ {{1,0, 0,4}, {0,4, 4,4}, {4,0, 2,8}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /*  5 5 */ {{4,0, 0,0}, {0,0, 0,5}, {0,5, 3,4}, {3,4, 4,6}, {4,6, 0,8}},
+    /*  6 6 */ {{4,0, 0,6}, {0,6, 2,8}, {2,8, 4,6}, {4,6, 2,4}, {-1,-1, -1,-1}},
+    /*  7 7 */ {{0,1, 4,0}, {4,0, 1,8}, {1,4, 4,3}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /*  8 8 */ {{0,1, 4,0}, {4,0, 0,5}, {0,5, 2,8}, {2,8, 4,5}, {4,5, 0,1}},
+    /*  9 9 */ {{4,0, 1,1}, {1,1, 0,4}, {0,4, 2,3}, {2,3, 4,0}, {4,0, 3,8}},
+    /* 10 A */ {{0,8, 2,0}, {2,0, 4,8}, {0,7, 4,4}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 11 B */ {{0,8, 0,0}, {0,0, 4,2}, {4,2, 0,4}, {0,4, 4,6}, {4,6, 0,8}},
+    /* 12 C */ {{4,0, 0,4}, {0,4, 4,8}, {-1,-1, -1,-1}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 13 D */ {{0,0, 0,8}, {0,8, 4,4}, {4,4, 0,0}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 14 E */ {{4,0, 0,2}, {0,2, 3,4}, {3,4, 0,6}, {0,6, 4,8}, {-1,-1, -1,-1}},
+    /* 15 F */ {{4,0, 0,1}, {0,1, 1,8}, {0,4, 4,3}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 16 G */ {{4,0, 0,4}, {0,4, 4,8}, {4,8, 4,4}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 17 H */ {{1,0, 0,8}, {4,0, 4,8}, {0,4, 5,3}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 18 I */ {{3,0, 2,8}, {-1,-1, -1,-1}, {-1,-1, -1,-1}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 19 J */ {{4,0, 4,6}, {4,6, 2,8}, {2,8, 0,5}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 20 K */ {{0,0, 0,8}, {3,0, 0,4}, {0,4, 4,8}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 21 L */ {{0,0, 0,8}, {0,8, 4,7}, {-1,-1, -1,-1}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 22 M */ {{0,8, 1,0}, {1,0, 2,4}, {2,4, 4,0}, {4,0, 4,8}, {-1,-1, -1,-1}},
+    /* 23 N */ {{0,8, 0,0}, {0,0, 4,8}, {4,8, 4,1}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 24 O */ {{2,0, 0,4}, {0,4, 2,8}, {2,8, 4,4}, {4,4, 2,0}, {-1,-1, -1,-1}},
+    /* 25 P */ {{0,8, 0,0}, {0,0, 4,2}, {4,2, 0,4}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 26 Q */ {{2,0, 0,4}, {0,4, 2,8}, {2,8, 4,4}, {4,4, 2,0}, {2,4, 4,8}},
+    /* 27 R */ {{0,8, 0,0}, {0,0, 4,2}, {4,2, 0,4}, {0,4, 4,8}, {-1,-1, -1,-1}},
+    /* 28 S */ {{4,0, 0,3}, {0,2, 4,5}, {4,5, 0,8}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 29 T */ {{0,0, 4,0}, {2,0, 1,8}, {-1,-1, -1,-1}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 30 U */ {{0,0, 0,8}, {0,8, 4,7}, {4,7, 4,0}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 31 V */ {{0,0, 2,8}, {2,8, 4,0}, {-1,-1, -1,-1}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 32 W */ {{0,0, 1,8}, {1,8, 2,5}, {2,5, 3,8}, {3,8, 4,0}, {-1,-1, -1,-1}},
+    /* 33 X */ {{0,0, 4,8}, {4,0, 0,8}, {-1,-1, -1,-1}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 34 Y */ {{0,0, 2,4}, {4,0, 0,8}, {-1,-1, -1,-1}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+    /* 35 Z */ {{0,0, 4,0}, {4,0, 0,8}, {0,8, 4,8}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
+};
+
+SprayDrip spraydrips[MAX_SPRAYDRIPS];
+int spray_count;
+int quick_spray;
+
+// Glyph index of a byte, or -1 when the font has none (its cell stays empty).
+static int glyph_of(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'Z')
+        return 10 + (c - 'A');
+    return -1;
+}
+
+int spraytext(const char *text, int y, int image, int scale)
+{
+    int last_pressed = -1;  // none yet during this call
+
+    // Shake the can first; the lettering waits until that sound has played out.
+    if (use_sound == 1 && !quick_spray) {
+        playsound(SND_CAN_SHAKE, SPRAY_CHANNEL);
+        do
+            SDL_Delay(100);
+        while (Mix_Playing(SPRAY_CHANNEL));
+    }
+
+    int n = (int)strlen(text);
+    int cx = (640 - n * 6 * scale) / 2;
+    for (int i = 0; i < n; i++) {
+        int g = glyph_of((unsigned char)text[i]);
+        for (int s = 0; g >= 0 && s < GRAFFITI_STROKES && graffiti[g][s][0] != -1; s++) {
+            const int *k = graffiti[g][s];
+            int j = rand() % 6;  // the whole stroke sags by the same few pixels
+            sprayline(cx + k[0] * scale, y + k[1] * scale + j,
+                      cx + k[2] * scale, y + k[3] * scale + j, image);
+        }
+        cx += 6 * scale;
+        SDL_Delay(30);
+
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_JOYBUTTONDOWN) {
+                if (event.jbutton.button == 15)
+                    return 1;
+                quick_spray = 1;
+                last_pressed = event.jbutton.button;
+            } else if (event.type == SDL_JOYBUTTONUP) {
+                if (event.jbutton.button == 18)
+                    return 2;
+                if (event.jbutton.button == 13)
+                    quick_spray = 1;
+                else if (last_pressed == 17)
+                    volume_step(-1);
+                else if (last_pressed == 16)
+                    volume_step(+1);
+            }
+        }
+    }
+
+    SDL_Delay(100);
+    if (use_sound == 1)
+        Mix_HaltChannel(SPRAY_CHANNEL);
+    return 0;
+}
+
+void sprayline(int x1, int y1, int x2, int y2, int image)
+{
+    // The hiss is not looped: restart it at a stroke whenever it has run out.
+    if (use_sound == 1 && !quick_spray && !Mix_Playing(SPRAY_CHANNEL))
+        playsound(SND_SPRAY, SPRAY_CHANNEL);
+
+    if (x1 == x2) {
+        int top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
+        for (int py = top; py <= bottom; py++)
+            spraydot(x1, py, image);
+        return;
+    }
+    if (y1 == y2) {
+        int left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
+        for (int px = left; px <= right; px++)
+            spraydot(px, y1, image);
+        return;
+    }
+
+    // Bresenham's walk along the major axis; a tie takes x as the major one.
+    int ax = abs(x2 - x1), ay = abs(y2 - y1);
+    int sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
+    int major_y = ay > ax;
+    int d = major_y ? ay : ax, m = major_y ? ax : ay;
+    int px = x1, py = y1;
+    int e = 2 * m - d;
+    for (int step = 0; step < d; step++) {
+        spraydot(px, py, image);
+        while (e >= 0) {
+            if (major_y)
+                px += sx;
+            else
+                py += sy;
+            e -= 2 * d;
+        }
+        if (major_y)
+            py += sy;
+        else
+            px += sx;
+        e += 2 * m;
+    }
+    spraydot(x2, y2, image);
+}
+
+void spraydot(int dx, int dy, int image)
+{
+    SDL_Surface *paint = images[image];
+    // The four random numbers are drawn in this order: target x, target y, source x, source y.
+    int tx = dx + rand() % 3;
+    int ty = dy + rand() % 4;
+    int sx = rand() % (paint->w - 4);
+    int sy = rand() % (paint->h - 4);
+    SDL_Rect src = {(Sint16)sx, (Sint16)sy, 4, 4};
+    SDL_Rect dst = {(Sint16)tx, (Sint16)ty, 4, 4};
+    my_blit(paint, &src, screen, &dst);
+    my_updaterect(screen, tx, ty, 4, 4);  // every dot shows the moment it is made
+
+    spray_count++;
+    if (spray_count % 3 == 0 && !quick_spray)
+        SDL_Delay(10);
+
+    if (rand() % 10 == 0)
+        add_spraydrip(tx, ty, image);
+    handle_spraydrips();
+}
+
+void add_spraydrip(int dx, int dy, int image)
+{
+    SprayDrip *drip = &spraydrips[rand() % MAX_SPRAYDRIPS];  // a running drip is replaced
+    drip->alive = 1;
+    drip->life = 5 + rand() % 10;
+    drip->image = image;
+    drip->x = dx;
+    drip->y = dy;
+}
+
+void handle_spraydrips()
+{
+    for (int i = 0; i < MAX_SPRAYDRIPS; i++) {
+        SprayDrip *drip = &spraydrips[i];
+        if (drip->alive != 1)
+            continue;
+        drip->y++;
+        drip->life--;
+        if (drip->life <= 0)
+            drip->alive = 0;  // this last step is still painted
+        SDL_Surface *paint = images[drip->image];
+        int sx = rand() % (paint->w - 2);
+        int sy = rand() % (paint->h - 2);
+        SDL_Rect src = {(Sint16)sx, (Sint16)sy, 2, 2};
+        SDL_Rect dst = {(Sint16)drip->x, (Sint16)drip->y, 2, 2};
+        my_blit(paint, &src, screen, &dst);
+        my_updaterect(screen, drip->x, drip->y, 2, 2);
+    }
+}

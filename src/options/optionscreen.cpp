@@ -1,0 +1,233 @@
+// The options screen: backdrop, each player's difficulty and the two volumes,
+// changed in their globals at once. Nothing is written to disk here.
+#include "options/optionscreen.h"
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+
+// Option items, in the order in which the selection moves through them.
+enum {
+    ITEM_DETAIL,     // zen, right column, y 84
+    ITEM_PLAYER1,    // width[0], left column, y 198
+    ITEM_PLAYER2,    // width[1], right column, y 198
+    ITEM_EFFECTS,    // effects_volume, left meter, y 312; only with sound on
+    ITEM_MUSIC,      // music_volume, right meter, y 312; only with sound on
+    ITEM_OK,         // centred, bottom edge at y 480
+    NO_ITEM = -1
+};
+
+enum { LEFT_COLUMN_X = 220, DETAIL_Y = 84, DIFFICULTY_Y = 198, VOLUME_Y = 312, METER_SLOTS = 9 };
+
+// The image of each volume meter slot: lit and dim.
+static const int meter_lit[METER_SLOTS] = {
+    IMG_OPT_0PERCENT, IMG_OPT_0PERCENT,     // slots 0, 1
+    IMG_OPT_25PERCENT, IMG_OPT_25PERCENT,   // slots 2, 3
+    IMG_OPT_50PERCENT, IMG_OPT_50PERCENT,   // slots 4, 5
+    IMG_OPT_75PERCENT, IMG_OPT_75PERCENT,   // slots 6, 7
+    IMG_OPT_100PERCENT,                     // slot 8
+};
+static const int meter_dim[METER_SLOTS] = {
+    IMG_OPT_0PERCENT_OFF, IMG_OPT_0PERCENT_OFF,
+    IMG_OPT_25PERCENT_OFF, IMG_OPT_25PERCENT_OFF,
+    IMG_OPT_50PERCENT_OFF, IMG_OPT_50PERCENT_OFF,
+    IMG_OPT_75PERCENT_OFF, IMG_OPT_75PERCENT_OFF,
+    IMG_OPT_100PERCENT_OFF,
+};
+
+static int column_x(int column, int w)
+{
+    return column == 0 ? LEFT_COLUMN_X : 640 - w;
+}
+
+void show_option_img(int column, int y, int img)
+{
+    SDL_Surface *s = images[img];
+    int left = column_x(column, s->w);
+    SDL_Rect dst = {(Sint16)left, (Sint16)y, 0, 0};
+    my_blit(s, NULL, screen, &dst);
+    my_updaterect(screen, left, y, s->w, s->h);
+}
+
+void show_option_meter(int column, int volume, int lit)
+{
+    int w = images[IMG_OPT_0PERCENT]->w, h = images[IMG_OPT_0PERCENT]->h;
+    int x0 = column_x(column, METER_SLOTS * w);
+    SDL_Rect area = {(Sint16)x0, VOLUME_Y, (Uint16)(METER_SLOTS * w), (Uint16)h};
+    my_fillrect(screen, &area, SDL_MapRGB(screen->format, 0, 0, 0));
+    for (int i = 0; i <= volume && i < METER_SLOTS; i++) {
+        SDL_Rect dst = {(Sint16)(x0 + i * w), VOLUME_Y, 0, 0};
+        my_blit(images[lit ? meter_lit[i] : meter_dim[i]], NULL, screen, &dst);
+    }
+    my_updaterect(screen, x0, VOLUME_Y, METER_SLOTS * w, h);
+}
+
+// Draws a fixed image at (left, top) without pushing it; the opening pushes the whole screen.
+static void place(int img, int left, int top)
+{
+    SDL_Rect dst = {(Sint16)left, (Sint16)top, 0, 0};
+    my_blit(images[img], NULL, screen, &dst);
+}
+
+static int difficulty_image(int bucket_width, int lit)
+{
+    if (bucket_width == 1)
+        return lit ? IMG_OPT_HARD : IMG_OPT_HARD_OFF;
+    return lit ? IMG_OPT_NORMAL : IMG_OPT_NORMAL_OFF;
+}
+
+// Draws one option item with its current value, lit or dim, and pushes it.
+static void draw_item(int item, int lit)
+{
+    switch (item) {
+    case ITEM_DETAIL:
+        if (zen == 1)
+            show_option_img(1, DETAIL_Y, lit ? IMG_OPT_ZEN : IMG_OPT_ZEN_OFF);
+        else
+            show_option_img(1, DETAIL_Y, lit ? IMG_OPT_NORMAL : IMG_OPT_NORMAL_OFF);
+        break;
+    case ITEM_PLAYER1:
+        show_option_img(0, DIFFICULTY_Y, difficulty_image(width[0], lit));
+        break;
+    case ITEM_PLAYER2:
+        show_option_img(1, DIFFICULTY_Y, difficulty_image(width[1], lit));
+        break;
+    case ITEM_EFFECTS:
+        show_option_meter(0, effects_volume, lit);
+        break;
+    case ITEM_MUSIC:
+        show_option_meter(1, music_volume, lit);
+        break;
+    case ITEM_OK: {
+        // Lit and dim share the lit image's rectangle.
+        int w = images[IMG_OPT_OK]->w, h = images[IMG_OPT_OK]->h;
+        place(lit ? IMG_OPT_OK : IMG_OPT_OK_OFF, (640 - w) / 2, 480 - h);
+        my_updaterect(screen, (640 - w) / 2, 480 - h, w, h);
+        my_updaterect(screen, 0, 0, 640, 480);
+        break;
+    }
+    }
+}
+
+static void draw_screen()
+{
+    my_fillrect(screen, NULL, SDL_MapRGB(screen->format, 0, 0, 0));
+
+    SDL_Surface *t = images[IMG_OPTIONS_TITLE];
+    place(IMG_OPTIONS_TITLE, (640 - t->w) / 2, 0);
+    place(IMG_OPT_DETAIL, 0, DETAIL_Y);
+    draw_item(ITEM_DETAIL, 1);
+
+    SDL_Surface *one = images[IMG_OPT_PLAYER_ONE], *two = images[IMG_OPT_PLAYER_TWO];
+    place(IMG_OPT_PLAYER_ONE, LEFT_COLUMN_X, DIFFICULTY_Y - one->h);
+    place(IMG_OPT_PLAYER_TWO, 640 - two->w, DIFFICULTY_Y - two->h);
+    place(IMG_OPT_DIFFICULTY, 0, DIFFICULTY_Y);
+    draw_item(ITEM_PLAYER1, 0);
+    draw_item(ITEM_PLAYER2, 0);
+
+    if (use_sound) {
+        SDL_Surface *fx = images[IMG_OPT_EFFECTS], *mus = images[IMG_OPT_MUSIC];
+        place(IMG_OPT_EFFECTS, LEFT_COLUMN_X, VOLUME_Y - fx->h);
+        place(IMG_OPT_MUSIC, 640 - mus->w, VOLUME_Y - mus->h);
+        place(IMG_OPT_VOLUME, 0, VOLUME_Y);
+        draw_item(ITEM_EFFECTS, 0);
+        draw_item(ITEM_MUSIC, 0);
+    }
+
+    SDL_Surface *ok = images[IMG_OPT_OK];
+    place(IMG_OPT_OK_OFF, (640 - ok->w) / 2, 480 - ok->h);
+    my_updaterect(screen, 0, 0, 640, 480);
+}
+
+// Buttons 2, 6 and 13 on the selected item: change its value, or leave on OK.
+static void change_item(int item, int button, int *done)
+{
+    if (item == ITEM_DETAIL)
+        zen = 1 - zen;
+    else if (item == ITEM_PLAYER1)
+        width[0] = 3 - width[0];
+    else if (item == ITEM_PLAYER2)
+        width[1] = 3 - width[1];
+    else if (item == ITEM_OK)
+        *done = 1;
+
+    if (!use_sound)
+        return;
+    int delta = button == 2 ? -1 : button == 6 ? +1 : 0;
+    if (item == ITEM_EFFECTS) {
+        effects_volume += delta;
+        if (effects_volume < 0) effects_volume = 0;
+        if (effects_volume > 8) effects_volume = 8;
+        Mix_Volume(-1, effects_volume * 16);
+    } else if (item == ITEM_MUSIC) {
+        music_volume += delta;
+        if (music_volume < 0) music_volume = 0;
+        if (music_volume > 8) music_volume = 8;
+        Mix_VolumeMusic(music_volume * 16);
+    }
+}
+
+int optionscreen()
+{
+    draw_screen();
+    int selection = ITEM_DETAIL, drawn = ITEM_DETAIL;  // item 0 starts lit, silently
+    int done = 0, result = 0;
+    // A release of 11 quits only when its press came before this screen opened
+    // (held from the title menu); a quick tap here just goes back.
+    int back_pressed_here = 0;
+
+    while (1) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_JOYBUTTONDOWN) {
+                switch (event.jbutton.button) {
+                case 11:
+                    selection = ITEM_OK;
+                    done = 1;
+                    back_pressed_here = 1;
+                    break;
+                case 0:
+                    if (selection > ITEM_DETAIL)
+                        selection--;
+                    if (!use_sound && (selection == ITEM_EFFECTS || selection == ITEM_MUSIC))
+                        selection = ITEM_PLAYER2;
+                    break;
+                case 4:
+                    if (selection < ITEM_OK)
+                        selection++;
+                    if (!use_sound && (selection == ITEM_EFFECTS || selection == ITEM_MUSIC))
+                        selection = ITEM_OK;
+                    break;
+                case 2: case 6: case 13:
+                    change_item(selection, event.jbutton.button, &done);
+                    drawn = NO_ITEM;  // redraw the item (and sound) in this pass
+                    break;
+                default:
+                    break;
+                }
+            } else if (event.type == SDL_JOYBUTTONUP && event.jbutton.button == 11) {
+                done = 1;
+                if (!back_pressed_here)
+                    result = 1;
+            }
+        }
+
+        if (selection != drawn) {
+            if (drawn != NO_ITEM)
+                draw_item(drawn, 0);
+            draw_item(selection, 1);
+            playsound(SND_SELECT, -1);
+            drawn = selection;
+        }
+
+        if (use_sound == 1 && !Mix_PlayingMusic()) {
+            Mix_PlayMusic(title_music, 0);
+            Mix_VolumeMusic(music_volume * 16);
+        }
+
+        SDL_Delay(50);
+        if (done)
+            return result;
+    }
+}
