@@ -1,10 +1,10 @@
 // The options screen.
 #pragma once
 
-// Lets the player change the backdrop, difficulties and volumes.
-// Returns 0 to go back to the title menu, 1 to quit the program.
+// Lets the player change the backdrop, difficulties and volumes; called by main for
+// title item 3. Returns 0 to go back to the title menu, 1 to quit the program.
 int optionscreen();
-// Draws image img at row top y in the left (column 0) or right column and pushes it.
+// Draws image img with its top at y in the left (column 0) or right column and pushes it.
 void show_option_img(int column, int y, int img);
-// Draws a volume meter showing volume in the lit (1) or dim (0) images and pushes it.
+// Draws a volume meter (slots 0..volume) in the lit (1) or dim (0) images and pushes it.
 void show_option_meter(int column, int volume, int lit);
