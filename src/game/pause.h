@@ -1,6 +1,10 @@
 // The pause screen.
 #pragma once
 
-// Shows the paused image until the player resumes (0), leaves the game (1)
-// or quits the program (2).
+// Results of pausescreen, as the frame loop acts on them.
+enum { PAUSE_RESUME = 0, PAUSE_LEAVE = 1, PAUSE_QUIT = 2 };
+
+// Halts the effects, shows IMG_PAUSED over the frozen game and waits, keeping the
+// game music going and the volume buttons working (on release). Called by the
+// frame loop on button 8; returns PAUSE_RESUME (0), PAUSE_LEAVE (1) or PAUSE_QUIT (2).
 int pausescreen();

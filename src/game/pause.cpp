@@ -1,0 +1,81 @@
+// The pause screen: IMG_PAUSED over the frozen game until the player resumes,
+// leaves the game or quits. Volume buttons act when they are let go.
+#include "game/pause.h"
+
+#include <cstdlib>
+
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+
+enum {
+    PASS_MS = 50,
+    NO_BUTTON = -1,
+    BUTTON_RESUME = 8,
+    BUTTON_LEAVE = 11,
+    BUTTON_VOLUME_UP = 16,
+    BUTTON_VOLUME_DOWN = 17,
+    BUTTON_QUIT = 18,  // acts on release
+};
+
+int pausescreen()
+{
+    if (use_sound == 1)
+        Mix_HaltChannel(-1);
+
+    SDL_Surface *img = images[IMG_PAUSED];
+    SDL_Rect area;
+    area.x = (Sint16)((640 - img->w) / 2);
+    area.y = (Sint16)((480 - img->h) / 2);
+    area.w = (Uint16)img->w;
+    area.h = (Uint16)img->h;
+    SDL_Rect drawn = area;
+    my_blit(img, NULL, screen, &drawn);
+    my_updaterect(screen, area.x, area.y, area.w, area.h);
+
+    int done = 0;
+    int result = PAUSE_RESUME;
+    int last_pressed = NO_BUTTON;
+    for (;;) {
+        // The whole batch is read before done is looked at: 11 then 8 still leaves.
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_JOYBUTTONDOWN) {
+                last_pressed = ev.jbutton.button;
+                if (last_pressed == BUTTON_RESUME) {
+                    done = 1;
+                } else if (last_pressed == BUTTON_LEAVE) {
+                    done = 1;
+                    result = PAUSE_LEAVE;
+                }
+            } else if (ev.type == SDL_JOYBUTTONUP && ev.jbutton.button == BUTTON_QUIT) {
+                done = 1;
+                result = PAUSE_QUIT;
+            } else if (ev.type == SDL_JOYBUTTONUP) {
+                // Every release after a volume press steps again, until another press.
+                if (last_pressed == BUTTON_VOLUME_DOWN)
+                    volume_step(-1);
+                else if (last_pressed == BUTTON_VOLUME_UP)
+                    volume_step(+1);
+            } else if (ev.type == SDL_QUIT) {
+                // A closed window or a signal on the desktop ends the program as Q does.
+                done = 1;
+                result = PAUSE_QUIT;
+            }
+        }
+
+        SDL_Delay(PASS_MS);
+
+        if (use_sound == 1 && !Mix_PlayingMusic()) {
+            Mix_PlayMusic(game_musics[rand() % GAME_MUSIC_COUNT], 0);
+            Mix_VolumeMusic(music_volume * 16);
+        }
+
+        if (done)
+            break;
+    }
+
+    erase(area);
+    my_updaterect(screen, area.x, area.y, area.w, area.h);
+    return result;
+}

@@ -1,0 +1,142 @@
+// The name-entry screen: the player steps a current letter through the alphabet,
+// sees it as a preview at the end of the name, adds or deletes letters, and
+// finishes; the best score is then saved with the name as shown.
+#include "highscore/nameentry.h"
+
+#include <cstring>
+
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+#include "highscore/scorefile.h"
+
+enum {
+    NAME_Y = 200,
+    MAX_COMMITTED = 13,  // a fourteenth letter can still be previewed
+    STRIP_CELLS = 36,    // digits 0-9, then A-Z
+    FIRST_LETTER_CELL = 10,
+    PASS_MS = 50,
+    FINISH_MS = 2000,
+    CHANNEL = 0,
+};
+static_assert(MAX_COMMITTED + 2 <= (int)sizeof highscorer, "preview and terminator fit");
+
+// --- State of one call ---
+static int committed;  // letters committed, 0..13
+static int current;    // current letter, 0 (A) to 25 (Z)
+static int redraw;     // the name changed since it was last drawn
+
+static void draw_name()
+{
+    SDL_Surface *strip = images[IMG_LETTERS];
+    int cell = strip->w / STRIP_CELLS;
+    SDL_Rect line = {0, NAME_Y, 640, (Uint16)strip->h};
+    my_fillrect(screen, &line, SDL_MapRGB(screen->format, 0, 0, 0));
+
+    int n = (int)strlen(highscorer);
+    for (int i = 0; i < n; i++) {
+        int k = FIRST_LETTER_CELL + (highscorer[i] - 'A');
+        SDL_Rect src = {(Sint16)(k * strip->w / STRIP_CELLS), 0, (Uint16)cell, (Uint16)strip->h};
+        SDL_Rect dst = {(Sint16)((640 - n * cell) / 2 + i * strip->w / STRIP_CELLS), NAME_Y, 0, 0};
+        my_blit(strip, &src, screen, &dst);
+    }
+    my_updaterect(screen, 0, NAME_Y, 640, strip->h);
+}
+
+// Shows the current letter as the preview after the committed ones.
+static void preview(int step)
+{
+    playsound(SND_SELECT, CHANNEL);
+    current += step;
+    highscorer[committed] = (char)('A' + current);
+    highscorer[committed + 1] = '\0';
+    redraw = 1;
+}
+
+// Acts on one button press; returns 1 when the player has finished.
+static int press(int button)
+{
+    switch (button) {
+    case 2:
+        if (current > 0)
+            preview(-1);
+        return 0;
+    case 6:
+        if (current < 25)
+            preview(+1);
+        return 0;
+    case 13:
+        if (committed == MAX_COMMITTED)
+            return 1;
+        highscorer[committed] = (char)('A' + current);
+        committed++;
+        highscorer[committed] = '\0';
+        redraw = 1;
+        playsound(SND_SELECT, CHANNEL);
+        return 0;
+    case 14:
+        if (committed > 0) {
+            committed--;
+            highscorer[committed] = '\0';
+            redraw = 1;
+            playsound(SND_CONFIRM, CHANNEL);
+        }
+        return 0;
+    case 8:
+    case 12:
+        return 1;
+    case 16:
+        volume_step(+1);
+        return 0;
+    case 17:
+        volume_step(-1);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int sign_highscore(int who)
+{
+    (void)who;
+
+    SDL_Rect whole = {0, 0, 640, 480};
+    my_fillrect(screen, &whole, SDL_MapRGB(screen->format, 0, 0, 0));
+    SDL_Rect corner = {0, 0, 0, 0};
+    my_blit(images[IMG_HIGHSCORE_TITLE], NULL, screen, &corner);
+    my_updaterect(screen, 0, 0, 640, 480);
+
+    highscorer[0] = '\0';
+    committed = 0;
+    current = 0;
+    redraw = 0;
+
+    for (;;) {
+        SDL_Event ev;
+        if (!SDL_WaitEvent(&ev))
+            ev.type = SDL_NOEVENT;
+
+        if (ev.type == SDL_JOYBUTTONDOWN && press(ev.jbutton.button))
+            break;
+        if (ev.type == SDL_QUIT) {
+            // A closed window saves what is shown and passes the quit on to the title.
+            SDL_PushEvent(&ev);
+            break;
+        }
+
+        if (redraw) {
+            draw_name();
+            redraw = 0;
+        }
+        if (use_sound == 1 && !Mix_PlayingMusic()) {
+            Mix_PlayMusic(highscore_music, 0);
+            Mix_VolumeMusic(music_volume * 16);
+        }
+        SDL_Delay(PASS_MS);
+    }
+
+    playsound(SND_EXPLOSION, CHANNEL);
+    savescore(highscore);
+    SDL_Delay(FINISH_MS);
+    return 0;
+}
