@@ -1,0 +1,341 @@
+// Pictures of the game screen: backdrop, buckets, bombs, bomber, drops, digits, icon.
+#include <cairo.h>
+#include <cmath>
+#include "images.h"
+#include "frame/assets.h"
+
+// The palette of the game screen.
+static const Paint OUTLINE = {0.08, 0.06, 0.12};
+static const Paint FRAME = {0.10, 0.11, 0.22};
+static const Paint FRAME_EDGE = {0.22, 0.24, 0.42};
+static const Paint SKY_TOP = {0.38, 0.66, 0.95};
+static const Paint SKY_LOW = {0.72, 0.88, 0.98};
+static const Paint BRICK = {0.72, 0.30, 0.20};
+static const Paint BRICK_DARK = {0.60, 0.23, 0.16};
+static const Paint MORTAR = {0.42, 0.20, 0.16};
+static const Paint WATER = {0.35, 0.75, 0.98};
+static const Paint WATER_LIGHT = {0.70, 0.92, 1.00};
+static const Paint BOMB = {0.16, 0.16, 0.22};
+static const Paint BOMB_SHINE = {0.50, 0.52, 0.62};
+static const Paint FUSE = {0.72, 0.60, 0.40};
+static const Paint FLAME_Y = {1.00, 0.92, 0.20};
+static const Paint FLAME_O = {1.00, 0.55, 0.05};
+static const Paint FLAME_R = {0.90, 0.15, 0.05};
+static const Paint SKIN = {0.98, 0.78, 0.60};
+static const Paint CHEEK = {0.95, 0.55, 0.50};
+
+// Blue buckets for player one, red for player two.
+struct BucketPaint { Paint body, light, dark; };
+static const BucketPaint BUCKET_BLUE = {{0.20, 0.45, 0.90}, {0.45, 0.70, 1.00}, {0.10, 0.22, 0.55}};
+static const BucketPaint BUCKET_RED = {{0.88, 0.18, 0.16}, {1.00, 0.50, 0.40}, {0.52, 0.07, 0.08}};
+
+static void polygon(cairo_t *cr, const double *xy, int n, Paint fill, Paint rim, double rim_w)
+{
+    cairo_move_to(cr, xy[0], xy[1]);
+    for (int i = 1; i < n; i++)
+        cairo_line_to(cr, xy[2 * i], xy[2 * i + 1]);
+    cairo_close_path(cr);
+    ink(cr, fill);
+    if (rim_w > 0) {
+        cairo_fill_preserve(cr);
+        ink(cr, rim);
+        cairo_set_line_width(cr, rim_w);
+        cairo_stroke(cr);
+    } else {
+        cairo_fill(cr);
+    }
+}
+
+static void disc(cairo_t *cr, double cx, double cy, double r, Paint p)
+{
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    ink(cr, p);
+    cairo_fill(cr);
+}
+
+static cairo_t *background()
+{
+    cairo_t *cr = canvas(640, 480, FRAME);
+    // Frame: a lighter inner edge so the playfield reads as a window onto the street.
+    box(cr, 28, 36, 583, 407, FRAME_EDGE);
+    // Sky strip rows 39-126, a ramp from deep to pale blue.
+    for (int y = 39; y < 127; y++)
+        box(cr, 31, y, 577, 1, mix(SKY_TOP, SKY_LOW, (y - 39) / 87.0));
+    // A few soft clouds, drawn in pale blue-grey, never white.
+    unsigned seed = 0x5eed1234u;
+    for (int c = 0; c < 6; c++) {
+        int cx = 60 + c * 95 + (int)(rng_next(&seed) % 40);
+        int cy = 58 + (int)(rng_next(&seed) % 30);
+        for (int k = 0; k < 4; k++)
+            disc(cr, cx + k * 9 - 14, cy + ((k & 1) ? -4 : 0), 8 + (k & 1) * 3,
+                 mix(SKY_LOW, SNOW, 0.5));
+    }
+    // Wall rows 127-439: bricks 32 x 16 in running bond.
+    box(cr, 31, 127, 577, 313, MORTAR);
+    for (int row = 0; row * 16 < 313; row++) {
+        int y = 127 + row * 16;
+        int shift = (row & 1) ? -16 : 0;
+        for (int bx = 31 + shift; bx < 608; bx += 32) {
+            int x0 = bx < 31 ? 31 : bx + 1;
+            int x1 = bx + 31 > 608 ? 608 : bx + 31;
+            int h = y + 15 > 440 ? 440 - y - 1 : 14;
+            if (x1 <= x0 || h <= 0)
+                continue;
+            unsigned shade = rng_next(&seed) % 3;
+            Paint b = shade == 0 ? BRICK : shade == 1 ? BRICK_DARK : mix(BRICK, FLAME_O, 0.15);
+            box(cr, x0, y + 1, x1 - x0, h, b);
+            box(cr, x0, y + 1, x1 - x0, 1, mix(b, SKIN, 0.35));
+        }
+    }
+    // Wall cap: a stone coping along the top, where the bomber walks.
+    box(cr, 31, 127, 577, 5, {0.55, 0.52, 0.55});
+    box(cr, 31, 127, 577, 1, {0.75, 0.72, 0.74});
+    box(cr, 31, 131, 577, 1, {0.30, 0.26, 0.30});
+    // Score field: a dark panel in the top frame behind the six digit cells.
+    box(cr, 414, 1, 196, 35, FRAME_EDGE);
+    box(cr, 416, 2, 192, 32, {0.04, 0.05, 0.10});
+    return cr;
+}
+
+// Bucket w wide (64 or 32) with its water surface tilted by slosh (-1, 0, 1).
+static cairo_t *bucket(int w, int slosh, const BucketPaint &p)
+{
+    cairo_t *cr = canvas(w, 32, TRANSPARENT);
+    double m = w / 64.0;
+    double body[] = {2 * m + 1, 7, w - 2 * m - 1, 7, w - 8 * m, 30, 8 * m, 30};
+    polygon(cr, body, 4, p.body, OUTLINE, 2);
+    // Hoops.
+    box(cr, (int)(5 * m) + 2, 14, w - (int)(10 * m) - 4, 2, p.dark);
+    box(cr, (int)(7 * m) + 2, 23, w - (int)(14 * m) - 4, 2, p.dark);
+    box(cr, (int)(6 * m) + 3, 9, (int)(6 * m), 18, p.light);
+    // Water: a band across the mouth whose surface leans with the slosh.
+    double lean = slosh * 3.0;
+    double water[] = {3 * m + 1, 7, w - 3 * m - 1, 7, w - 3 * m - 1, 4.0 - lean, w / 2.0, 3.0,
+                      3 * m + 1, 4.0 + lean};
+    polygon(cr, water, 5, WATER, OUTLINE, 0);
+    box(cr, (int)(w / 2 - 6 * m + slosh * 6 * m), 4, (int)(8 * m), 1, WATER_LIGHT);
+    // Rim.
+    box(cr, 1, 6, w - 2, 3, OUTLINE);
+    box(cr, 2, 7, w - 4, 1, p.light);
+    return cr;
+}
+
+// Bomb with its fuse spark in one of four states (0 a glow, 1-3 flickering flames).
+static cairo_t *bomb(int spark)
+{
+    cairo_t *cr = canvas(32, 32, TRANSPARENT);
+    disc(cr, 15, 19, 11, OUTLINE);
+    disc(cr, 15, 19, 10, BOMB);
+    disc(cr, 11, 15, 3, BOMB_SHINE);
+    box(cr, 10, 13, 2, 2, {0.80, 0.82, 0.90});
+    box(cr, 12, 6, 8, 4, OUTLINE);
+    box(cr, 13, 7, 6, 2, {0.45, 0.45, 0.50});
+    // Fuse: a curl from the cap up to the right.
+    cairo_move_to(cr, 16, 6);
+    cairo_curve_to(cr, 17, 1, 22, 5, 24, 3);
+    ink(cr, OUTLINE);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke_preserve(cr);
+    ink(cr, FUSE);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    static const double flames[4][3] = {{2, 0, 0}, {4, -1, 1}, {3, 1, -1}, {5, 0, 0}};
+    double r = flames[spark][0];
+    double cx = 25 + flames[spark][1], cy = 3 + flames[spark][2];
+    disc(cr, cx, cy, r + 1, FLAME_R);
+    disc(cr, cx, cy, r, FLAME_O);
+    disc(cr, cx, cy, r * 0.5, FLAME_Y);
+    return cr;
+}
+
+static cairo_t *explosion(int phase)
+{
+    cairo_t *cr = canvas(32, 32, TRANSPARENT);
+    double pts[32];
+    for (int k = 0; k < 16; k++) {
+        double a = k * M_PI / 8 + phase * M_PI / 16;
+        double rad = (k & 1) ? 8 + phase * 2 : 15;
+        pts[2 * k] = 16 + rad * cos(a);
+        pts[2 * k + 1] = 16 + rad * sin(a);
+    }
+    polygon(cr, pts, 16, phase ? FLAME_O : FLAME_R, OUTLINE, 1.5);
+    disc(cr, 16, 16, phase ? 7 : 9, FLAME_Y);
+    disc(cr, 16, 16, phase ? 3 : 4, {1.0, 0.98, 0.70});
+    return cr;
+}
+
+enum Face { SAD, HAPPY, AMAZED };
+
+static cairo_t *bomber(Face face)
+{
+    cairo_t *cr = canvas(32, 64, TRANSPARENT);
+    // Legs and shoes: feet rest on the wall top (screen row 126).
+    box(cr, 9, 50, 6, 9, OUTLINE);
+    box(cr, 17, 50, 6, 9, OUTLINE);
+    box(cr, 10, 50, 4, 8, {0.20, 0.22, 0.40});
+    box(cr, 18, 50, 4, 8, {0.20, 0.22, 0.40});
+    box(cr, 6, 57, 9, 4, OUTLINE);
+    box(cr, 17, 57, 9, 4, OUTLINE);
+    // Striped jumper.
+    box(cr, 6, 31, 20, 21, OUTLINE);
+    for (int y = 32; y < 51; y++)
+        box(cr, 7, y, 18, 1, ((y / 3) & 1) ? Paint{0.95, 0.85, 0.20} : Paint{0.15, 0.15, 0.20});
+    // Arms.
+    box(cr, 2, 33, 5, 14, OUTLINE);
+    box(cr, 25, 33, 5, 14, OUTLINE);
+    box(cr, 3, 34, 3, 12, {0.95, 0.85, 0.20});
+    box(cr, 26, 34, 3, 12, {0.95, 0.85, 0.20});
+    box(cr, 2, 46, 5, 4, OUTLINE);
+    box(cr, 25, 46, 5, 4, OUTLINE);
+    box(cr, 3, 46, 3, 3, SKIN);
+    box(cr, 26, 46, 3, 3, SKIN);
+    // Head.
+    disc(cr, 16, 20, 11, OUTLINE);
+    disc(cr, 16, 20, 10, SKIN);
+    // Bowler hat.
+    box(cr, 4, 9, 24, 4, OUTLINE);
+    box(cr, 8, 1, 16, 10, OUTLINE);
+    box(cr, 9, 2, 14, 8, {0.22, 0.20, 0.25});
+    box(cr, 9, 8, 14, 2, {0.80, 0.20, 0.20});
+    // Eyes, brows, mouth by mood.
+    int eye_h = face == AMAZED ? 4 : 3;
+    box(cr, 10, 16, 3, eye_h, OUTLINE);
+    box(cr, 19, 16, 3, eye_h, OUTLINE);
+    if (face == SAD) {
+        box(cr, 9, 14, 3, 1, OUTLINE); box(cr, 12, 13, 2, 1, OUTLINE);
+        box(cr, 20, 14, 3, 1, OUTLINE); box(cr, 18, 13, 2, 1, OUTLINE);
+        box(cr, 12, 26, 8, 1, OUTLINE); box(cr, 11, 27, 1, 2, OUTLINE); box(cr, 20, 27, 1, 2, OUTLINE);
+    } else if (face == HAPPY) {
+        box(cr, 9, 13, 4, 1, OUTLINE); box(cr, 19, 13, 4, 1, OUTLINE);
+        box(cr, 10, 24, 1, 2, OUTLINE); box(cr, 21, 24, 1, 2, OUTLINE);
+        box(cr, 11, 26, 10, 2, OUTLINE); box(cr, 12, 26, 8, 1, {0.80, 0.20, 0.25});
+        box(cr, 7, 22, 3, 2, CHEEK); box(cr, 22, 22, 3, 2, CHEEK);
+    } else {
+        box(cr, 9, 12, 4, 1, OUTLINE); box(cr, 19, 12, 4, 1, OUTLINE);
+        box(cr, 14, 23, 4, 6, OUTLINE); box(cr, 15, 24, 2, 4, {0.55, 0.10, 0.15});
+    }
+    return cr;
+}
+
+// Drop pointing down, as pixel rows (8 wide): 1 outline, 2 water, 3 light.
+static const char *const drop_down[8] = {
+    "........",
+    "........",
+    "...11...",
+    "..1221..",
+    ".123221.",
+    ".122221.",
+    "..1221..",
+    "...11...",
+};
+static const char *const drop_down_right[8] = {
+    "........",
+    ".11.....",
+    ".1211...",
+    ".13221..",
+    "..12221.",
+    "..12221.",
+    "...1221.",
+    "....111.",
+};
+
+// dir 0 up, then clockwise in steps of 45 degrees.
+static cairo_t *drop(int dir)
+{
+    cairo_t *cr = canvas(8, 8, TRANSPARENT);
+    const char *const *art = (dir & 1) ? drop_down_right : drop_down;
+    // Quarter turns that bring the drawn shape (down or down-right) to dir.
+    int turns = (dir & 1) ? ((dir - 3) / 2 + 4) % 4 : ((dir - 4) / 2 + 4) % 4;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            int sx = x, sy = y;
+            for (int t = 0; t < turns; t++) {
+                int nx = sy, ny = 7 - sx;
+                sx = nx;
+                sy = ny;
+            }
+            char c = art[sy][sx];
+            if (c == '.')
+                continue;
+            box(cr, x, y, 1, 1, c == '1' ? Paint{0.05, 0.20, 0.50} : c == '2' ? WATER : WATER_LIGHT);
+        }
+    return cr;
+}
+
+static cairo_t *digit(int d, bool red)
+{
+    cairo_t *cr = canvas(32, 32, TRANSPARENT);
+    char s[2] = {(char)('0' + d), 0};
+    Paint top = red ? Paint{1.0, 0.55, 0.45} : Paint{1.0, 0.95, 0.45};
+    Paint bottom = red ? Paint{0.85, 0.10, 0.10} : Paint{1.0, 0.55, 0.05};
+    font_text(cr, s, 6, 2, 4, 0, top, bottom, OUTLINE, 2);
+    return cr;
+}
+
+cairo_t *draw_icon(int px, bool alpha)
+{
+    cairo_surface_t *s = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, px, px);
+    cairo_t *cr = cairo_create(s);
+    cairo_surface_destroy(s);
+    double k = px / 32.0;
+    cairo_scale(cr, k, k);
+    if (!alpha) {
+        ink(cr, FRAME);
+        cairo_paint(cr);
+    }
+    // A lit bomb above a bucket of water.
+    cairo_arc(cr, 16, 15, 11, 0, 2 * M_PI);
+    ink(cr, OUTLINE);
+    cairo_fill(cr);
+    cairo_arc(cr, 16, 15, 10, 0, 2 * M_PI);
+    ink(cr, BOMB);
+    cairo_fill(cr);
+    cairo_arc(cr, 12, 11, 3, 0, 2 * M_PI);
+    ink(cr, BOMB_SHINE);
+    cairo_fill(cr);
+    cairo_move_to(cr, 20, 6);
+    cairo_curve_to(cr, 22, 1, 26, 4, 28, 2);
+    ink(cr, FUSE);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_arc(cr, 28, 3, 3, 0, 2 * M_PI);
+    ink(cr, FLAME_O);
+    cairo_fill(cr);
+    cairo_arc(cr, 28, 3, 1.5, 0, 2 * M_PI);
+    ink(cr, FLAME_Y);
+    cairo_fill(cr);
+    double b[] = {5, 22, 27, 22, 24, 31, 8, 31};
+    polygon(cr, b, 4, BUCKET_BLUE.body, OUTLINE, 1.5);
+    cairo_rectangle(cr, 6, 23, 20, 2);
+    ink(cr, WATER);
+    cairo_fill(cr);
+    return cr;
+}
+
+cairo_t *draw_game_image(int index)
+{
+    switch (index) {
+    case IMG_BACKGROUND: return background();
+    case IMG_BUCKET1: case IMG_BUCKET2: case IMG_BUCKET3:
+        return bucket(64, index - IMG_BUCKET2, BUCKET_BLUE);
+    case IMG_BUCKET1_RED: case IMG_BUCKET2_RED: case IMG_BUCKET3_RED:
+        return bucket(64, index - IMG_BUCKET2_RED, BUCKET_RED);
+    case IMG_SMALL_BUCKET1: case IMG_SMALL_BUCKET2: case IMG_SMALL_BUCKET3:
+        return bucket(32, index - IMG_SMALL_BUCKET2, BUCKET_BLUE);
+    case IMG_SMALL_BUCKET1_RED: case IMG_SMALL_BUCKET2_RED: case IMG_SMALL_BUCKET3_RED:
+        return bucket(32, index - IMG_SMALL_BUCKET2_RED, BUCKET_RED);
+    case IMG_BOMB0: case IMG_BOMB1: case IMG_BOMB2: case IMG_BOMB3:
+        return bomb(index - IMG_BOMB0);
+    case IMG_EXPLOSION1: case IMG_EXPLOSION2:
+        return explosion(index - IMG_EXPLOSION1);
+    case IMG_BOMBER_SAD: return bomber(SAD);
+    case IMG_BOMBER_HAPPY: return bomber(HAPPY);
+    case IMG_BOMBER_AMAZED: return bomber(AMAZED);
+    default: break;
+    }
+    if (index >= IMG_DROP_UP && index <= IMG_DROP_LEFT_UP)
+        return drop(index - IMG_DROP_UP);
+    if (index >= IMG_NUMBER_0 && index <= IMG_NUMBER_9_RED)
+        return digit((index - IMG_NUMBER_0) % 10, index >= IMG_NUMBER_0_RED);
+    return nullptr;
+}

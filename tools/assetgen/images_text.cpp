@@ -1,0 +1,205 @@
+// Lettered pictures: title and its menu, options screen, game prompts, name entry, paint.
+#include <cairo.h>
+#include <cmath>
+#include <cstring>
+#include "images.h"
+#include "frame/assets.h"
+
+static const Paint BLACK = {0, 0, 0};
+static const Paint RIM = {0.06, 0.04, 0.10};
+static const Paint GOLD_TOP = {1.00, 0.96, 0.50};
+static const Paint GOLD_LOW = {1.00, 0.52, 0.05};
+static const Paint DIM_TOP = {0.42, 0.44, 0.60};
+static const Paint DIM_LOW = {0.26, 0.27, 0.40};
+static const Paint AQUA_TOP = {0.70, 0.95, 1.00};
+static const Paint AQUA_LOW = {0.15, 0.55, 0.95};
+static const Paint RED_TOP = {1.00, 0.60, 0.45};
+static const Paint RED_LOW = {0.85, 0.10, 0.10};
+
+// Text centred in a canvas of w x h on bg, letters of the given scale.
+static cairo_t *label(int w, int h, Paint bg, const char *text, int scale, Paint top, Paint low,
+                      int outline)
+{
+    cairo_t *cr = canvas(w, h, bg);
+    int tw = font_width(text, scale, 1);
+    font_text(cr, text, (w - tw) / 2, (h - 7 * scale) / 2, scale, 1, top, low, RIM, outline);
+    return cr;
+}
+
+// Text flush left in a canvas (option labels on the left edge of the screen).
+static cairo_t *left_label(int w, int h, const char *text, int scale, Paint top, Paint low)
+{
+    cairo_t *cr = canvas(w, h, BLACK);
+    font_text(cr, text, 12, (h - 7 * scale) / 2, scale, 1, top, low, RIM, 0);
+    return cr;
+}
+
+// Title menu item: 320 x 40 on black, the lit state on a glowing plate.
+static cairo_t *menu_item(const char *text, bool lit)
+{
+    cairo_t *cr = canvas(320, 40, BLACK);
+    if (lit) {
+        box(cr, 4, 3, 312, 34, {0.55, 0.10, 0.45});
+        box(cr, 6, 5, 308, 30, {0.85, 0.20, 0.55});
+    }
+    int tw = font_width(text, 4, 1);
+    if (lit)
+        font_text(cr, text, (320 - tw) / 2, 6, 4, 1, GOLD_TOP, GOLD_LOW, RIM, 2);
+    else
+        font_text(cr, text, (320 - tw) / 2, 6, 4, 1, DIM_TOP, DIM_LOW, RIM, 0);
+    return cr;
+}
+
+// Option value (NORMAL, ZEN, HARD): 192 x 56, opaque so values replace one another.
+static cairo_t *option_value(const char *text, bool lit)
+{
+    cairo_t *cr = canvas(192, 56, BLACK);
+    if (lit) {
+        box(cr, 2, 6, 188, 44, {0.10, 0.45, 0.85});
+        box(cr, 4, 8, 184, 40, {0.20, 0.65, 0.95});
+    } else {
+        box(cr, 2, 6, 188, 44, {0.12, 0.13, 0.22});
+    }
+    int tw = font_width(text, 4, 1);
+    font_text(cr, text, (192 - tw) / 2, 14, 4, 1, lit ? GOLD_TOP : DIM_TOP, lit ? GOLD_LOW : DIM_LOW,
+              RIM, lit ? 2 : 0);
+    return cr;
+}
+
+// Volume meter slot level 0-4 (0 to 100 percent): a bar 21 x 56 rising with the level.
+static cairo_t *meter_slot(int step, bool lit)
+{
+    cairo_t *cr = canvas(21, 56, BLACK);
+    int bar = 12 + step * 10;
+    static const Paint lit_colours[5] = {
+        {0.20, 0.85, 0.30}, {0.55, 0.90, 0.20}, {0.95, 0.90, 0.15}, {1.00, 0.60, 0.10}, {1.00, 0.25, 0.15}};
+    Paint c = lit ? lit_colours[step] : mix(lit_colours[step], DIM_LOW, 0.75);
+    box(cr, 2, 54 - bar, 17, bar, lit ? RIM : DIM_LOW);
+    box(cr, 3, 55 - bar, 15, bar - 2, c);
+    return cr;
+}
+
+// Paint texture: speckles of colour with transparent holes.
+static cairo_t *spray(Paint p, unsigned seed)
+{
+    cairo_t *cr = canvas(64, 64, TRANSPARENT);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+            unsigned v = rng_next(&seed);
+            if (v % 100 < 55) {
+                double t = ((v >> 8) % 100) / 100.0 * 0.3;
+                box(cr, x, y, 1, 1, mix(p, BLACK, t));
+            }
+        }
+    return cr;
+}
+
+static cairo_t *title_picture()
+{
+    cairo_t *cr = canvas(640, 200, BLACK);
+    const char *name = "FIZZWICK";
+    int tw = font_width(name, 12, 1);
+    font_text(cr, name, (640 - tw) / 2, 40, 12, 1, GOLD_TOP, RED_LOW, RIM, 4);
+    const char *sub = "CATCH THE BOMBS!";
+    int sw = font_width(sub, 3, 1);
+    font_text(cr, sub, (640 - sw) / 2, 150, 3, 1, AQUA_TOP, AQUA_LOW, RIM, 0);
+    return cr;
+}
+
+static cairo_t *letters()
+{
+    // 36 cells of 40 x 48: digits then A-Z, light letters on transparent ground.
+    cairo_t *cr = canvas(36 * 40, 48, TRANSPARENT);
+    const char *cells = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int k = 0; k < 36; k++) {
+        char s[2] = {cells[k], 0};
+        font_text(cr, s, k * 40 + 8, 7, 5, 0, GOLD_TOP, GOLD_LOW, RIM, 2);
+    }
+    return cr;
+}
+
+static cairo_t *highscore_title()
+{
+    cairo_t *cr = canvas(640, 190, BLACK);
+    const char *a = "NEW HIGH SCORE!";
+    font_text(cr, a, (640 - font_width(a, 6, 1)) / 2, 40, 6, 1, GOLD_TOP, RED_LOW, RIM, 3);
+    const char *b = "ENTER YOUR NAME";
+    font_text(cr, b, (640 - font_width(b, 3, 1)) / 2, 130, 3, 1, AQUA_TOP, AQUA_LOW, RIM, 0);
+    return cr;
+}
+
+// In-game prompt on a transparent ground, outlined so no pale edge meets the backdrop.
+static cairo_t *prompt(int w, int h, const char *text, int scale, Paint top, Paint low)
+{
+    return label(w, h, TRANSPARENT, text, scale, top, low, 2);
+}
+
+cairo_t *draw_text_image(int index)
+{
+    switch (index) {
+    case IMG_LOADING: return label(320, 48, BLACK, "LOADING", 4, AQUA_TOP, AQUA_LOW, 0);
+    case IMG_BAR: {
+        cairo_t *cr = canvas(8, 12, BLACK);
+        box(cr, 0, 1, 8, 10, AQUA_LOW);
+        box(cr, 0, 2, 8, 3, AQUA_TOP);
+        return cr;
+    }
+    case IMG_TITLE: return title_picture();
+    case IMG_TITLE_ONE_PLAYER: return menu_item("ONE PLAYER", true);
+    case IMG_TITLE_ONE_PLAYER_OFF: return menu_item("ONE PLAYER", false);
+    case IMG_TITLE_TWO_PLAYERS: return menu_item("TWO PLAYERS", true);
+    case IMG_TITLE_TWO_PLAYERS_OFF: return menu_item("TWO PLAYERS", false);
+    case IMG_TITLE_TWO_PLAYER_VS: return menu_item("TWO PLAYER VS", true);
+    case IMG_TITLE_TWO_PLAYER_VS_OFF: return menu_item("TWO PLAYER VS", false);
+    case IMG_TITLE_OPTIONS: return menu_item("OPTIONS", true);
+    case IMG_TITLE_OPTIONS_OFF: return menu_item("OPTIONS", false);
+    case IMG_TITLE_HIGHSCORE: return menu_item("HIGH SCORE", true);
+    case IMG_TITLE_HIGHSCORE_OFF: return menu_item("HIGH SCORE", false);
+    case IMG_TITLE_EXIT: return menu_item("EXIT", true);
+    case IMG_TITLE_EXIT_OFF: return menu_item("EXIT", false);
+    case IMG_OPTIONS_TITLE: return label(400, 80, BLACK, "OPTIONS", 8, GOLD_TOP, RED_LOW, 3);
+    case IMG_OPT_DETAIL: return left_label(216, 56, "DETAIL", 3, AQUA_TOP, AQUA_LOW);
+    case IMG_OPT_DIFFICULTY: return left_label(216, 56, "DIFFICULTY", 3, AQUA_TOP, AQUA_LOW);
+    case IMG_OPT_VOLUME: return left_label(216, 56, "VOLUME", 3, AQUA_TOP, AQUA_LOW);
+    case IMG_OPT_PLAYER_ONE: return label(192, 40, BLACK, "PLAYER ONE", 3, RED_TOP, RED_LOW, 0);
+    case IMG_OPT_PLAYER_TWO: return label(192, 40, BLACK, "PLAYER TWO", 3, RED_TOP, RED_LOW, 0);
+    case IMG_OPT_EFFECTS: return label(192, 40, BLACK, "EFFECTS", 3, RED_TOP, RED_LOW, 0);
+    case IMG_OPT_MUSIC: return label(192, 40, BLACK, "MUSIC", 3, RED_TOP, RED_LOW, 0);
+    case IMG_OPT_NORMAL: return option_value("NORMAL", true);
+    case IMG_OPT_NORMAL_OFF: return option_value("NORMAL", false);
+    case IMG_OPT_ZEN: return option_value("ZEN", true);
+    case IMG_OPT_ZEN_OFF: return option_value("ZEN", false);
+    case IMG_OPT_HARD: return option_value("HARD", true);
+    case IMG_OPT_HARD_OFF: return option_value("HARD", false);
+    case IMG_OPT_0PERCENT: case IMG_OPT_25PERCENT: case IMG_OPT_50PERCENT:
+    case IMG_OPT_75PERCENT: case IMG_OPT_100PERCENT:
+        return meter_slot((index - IMG_OPT_0PERCENT) / 2, true);
+    case IMG_OPT_0PERCENT_OFF: case IMG_OPT_25PERCENT_OFF: case IMG_OPT_50PERCENT_OFF:
+    case IMG_OPT_75PERCENT_OFF: case IMG_OPT_100PERCENT_OFF:
+        return meter_slot((index - IMG_OPT_0PERCENT_OFF) / 2, false);
+    case IMG_OPT_OK: {
+        cairo_t *cr = label(128, 48, BLACK, "", 4, GOLD_TOP, GOLD_LOW, 0);
+        box(cr, 4, 4, 120, 40, {0.10, 0.55, 0.20});
+        box(cr, 6, 6, 116, 36, {0.25, 0.80, 0.35});
+        font_text(cr, "OK", (128 - font_width("OK", 4, 1)) / 2, 10, 4, 1, GOLD_TOP, GOLD_LOW, RIM, 2);
+        return cr;
+    }
+    case IMG_OPT_OK_OFF: {
+        cairo_t *cr = canvas(128, 48, BLACK);
+        box(cr, 4, 4, 120, 40, {0.12, 0.13, 0.22});
+        font_text(cr, "OK", (128 - font_width("OK", 4, 1)) / 2, 10, 4, 1, DIM_TOP, DIM_LOW, RIM, 0);
+        return cr;
+    }
+    case IMG_GAME_HIGHSCORE: return prompt(190, 32, "HIGH SCORE", 3, GOLD_TOP, GOLD_LOW);
+    case IMG_PAUSED: return prompt(300, 80, "PAUSED", 8, AQUA_TOP, AQUA_LOW);
+    case IMG_GAME_OVER: return prompt(440, 80, "GAME OVER", 7, GOLD_TOP, RED_LOW);
+    case IMG_PRESS_FIRE: return prompt(260, 32, "PRESS FIRE", 3, GOLD_TOP, GOLD_LOW);
+    case IMG_PRESS_ESCAPE: return prompt(300, 32, "PRESS ESCAPE", 3, GOLD_TOP, GOLD_LOW);
+    case IMG_SPRAY_CYAN: return spray({0.10, 0.85, 0.95}, 0xc1a0c1a0u);
+    case IMG_SPRAY_BLACK: return spray({0.05, 0.05, 0.08}, 0xb1acb1acu);
+    case IMG_SPRAY_BLUE: return spray({0.15, 0.30, 0.95}, 0xb10eb10eu);
+    case IMG_HIGHSCORE_TITLE: return highscore_title();
+    case IMG_LETTERS: return letters();
+    default: return nullptr;
+    }
+}
