@@ -21,6 +21,30 @@ extern Drop drops[MAX_DROPS];
 extern int no_active_bombs;    // 1 when no bomb slot is in use, recomputed every frame
 extern int explode_the_bombs;  // 1 when a bomb reached the ground this frame
 
+// Releases a bomb at x = bx, y = 96 in the lowest free slot; a full pool adds nothing.
 void addbomb(int bx);
+// Throws up eight drops spread over 32 pixels around (sx, sy); fewer when the pool fills.
 void addsplash(int sx, int sy);
+// Starts one drop at (dx, dy) with horizontal speed xm; a full pool adds nothing
+// and draws no random numbers.
 void adddrop(int dx, int dy, int xm);
+
+// Frees every bomb slot.
+void clear_bombs();
+// Frees every drop slot.
+void clear_drops();
+// Sets no_active_bombs from the pool.
+void count_active_bombs();
+// Restores and adds the rectangle of every bomb, then of every drop, in slot order.
+void erase_bombs_and_drops();
+// Moves every bomb down by the level's speed, sets explode_the_bombs on the ground,
+// and settles every catch (splash, sound, points, best score, bonus bucket).
+void fall_bombs();
+// Moves the drops one frame under gravity and ends those out of life or out of the field.
+void move_drops();
+// Draws every bomb, flickering between its plain and a random lit image, and adds it.
+void draw_bombs();
+// Draws every drop by its direction and adds it.
+void draw_drops();
+// Keeps the fuse sound on channel 2 going while a bomb is in flight, else stops it.
+void fuse_sound();

@@ -1,0 +1,243 @@
+// The bomber and levels: waves, the bomber's walk and cadence, level rise and fall.
+#include "game/bomber.h"
+
+#include <cstdlib>
+
+#include "frame/draw.h"
+#include "frame/setup.h"
+#include "game/bombs.h"
+#include "game/game.h"
+#include "game/score.h"
+#include "desktop/controls.h"
+
+const int bombs_per_level[8] = {
+    // level 1   2   3   4   5   6    7    8
+            10, 20, 30, 40, 50, 75, 100, 150,
+};
+
+int bomber_x;
+int bomber_xm;
+int bomber_xm_time;
+int bomber_go;
+int bomber_happy;
+int bombs_left;
+int drop_bomb;
+int bomber_drawn_x;
+int flying_size;
+
+int bomber_left_left_down;
+int bomber_left_down;
+int bomber_right_right_down;
+int bomber_right_down;
+
+enum { BOMBER_Y = 67, HELD_BOMB_Y = 99, BOMBER_LEFTMOST = 32, BOMBER_RIGHTMOST = 576 };
+
+void reset_bomber()
+{
+    bomber_x = BOMBER_RIGHTMOST;
+    bomber_xm = 0;
+    bomber_xm_time = 0;
+    bomber_go = 0;
+    bomber_happy = 1;
+    bombs_left = 0;
+    drop_bomb = 0;
+    bomber_drawn_x = BOMBER_RIGHTMOST;
+    release_bomber_controls();
+}
+
+void release_bomber_controls()
+{
+    bomber_left_left_down = 0;
+    bomber_left_down = 0;
+    bomber_right_right_down = 0;
+    bomber_right_down = 0;
+}
+
+int bomber_button(int button, int pressed)
+{
+    if (vs_mode != 1)
+        return 0;
+    switch (button) {
+    case BUTTON_BOMBER_LEFT_FAST:
+    case CONSOLE_BOMBER_LEFT_FAST:
+        bomber_left_left_down = pressed;
+        return 1;
+    case BUTTON_BOMBER_LEFT_SLOW:
+    case CONSOLE_BOMBER_LEFT_SLOW:
+        bomber_left_down = pressed;
+        return 1;
+    case BUTTON_BOMBER_RIGHT_SLOW:
+    case CONSOLE_BOMBER_RIGHT_SLOW:
+        bomber_right_down = pressed;
+        return 1;
+    case BUTTON_BOMBER_RIGHT_FAST:
+    case CONSOLE_BOMBER_RIGHT_FAST:
+        bomber_right_right_down = pressed;
+        return 1;
+    }
+    return 0;
+}
+
+static SDL_Rect press_fire_rect()
+{
+    SDL_Surface *img = images[IMG_PRESS_FIRE];
+    SDL_Rect r = {(Sint16)((640 - img->w) / 2), (Sint16)(480 - img->h), (Uint16)img->w, (Uint16)img->h};
+    return r;
+}
+
+void start_wave(int fired)
+{
+    if (!fired || (num_buckets[0] == 0 && num_buckets[1] == 0) || bomber_go != 0 || no_active_bombs != 1)
+        return;
+    bombs_left = bombs_per_level[level[player] - 1];
+    drop_bomb = 0;
+    if (half_level[player] == 1)
+        bombs_left /= 2;
+    half_level[player] = 0;
+    bomber_go = 1;
+    frame = 0;
+    bomber_happy = 0;
+    SDL_Rect r = press_fire_rect();
+    reserve_rects(1);
+    erase(r);
+    addrect(r);
+}
+
+static void steer_bomber()
+{
+    if (bomber_left_left_down == 1)
+        bomber_x -= 32;
+    else if (bomber_left_down == 1)
+        bomber_x -= 16;
+    if (bomber_x < BOMBER_LEFTMOST)
+        bomber_x = BOMBER_LEFTMOST;
+    if (bomber_right_right_down == 1)
+        bomber_x += 32;
+    else if (bomber_right_down == 1)
+        bomber_x += 16;
+    if (bomber_x > BOMBER_RIGHTMOST)
+        bomber_x = BOMBER_RIGHTMOST;
+}
+
+void move_bomber()
+{
+    if (vs_mode == 1) {
+        steer_bomber();
+        return;
+    }
+    if (bomber_go != 1 || bombs_left <= 0)
+        return;
+    int lv = level[player];
+    bomber_x += bomber_xm;
+    if (bomber_x < BOMBER_LEFTMOST) {
+        bomber_x = BOMBER_LEFTMOST;
+        bomber_xm_time = 0;
+    } else if (bomber_x > BOMBER_RIGHTMOST) {
+        bomber_x = BOMBER_RIGHTMOST;
+        bomber_xm_time = 0;
+    }
+    bomber_xm_time -= 1;
+    if (bomber_xm_time <= 0) {
+        do
+            bomber_xm = ((rand() % 8) - 4) * 2 * lv;
+        while (bomber_xm == 0);
+        bomber_xm_time = (rand() % (10 * lv)) + 5;
+    }
+}
+
+void drop_bombs()
+{
+    if (bomber_go != 1 || bombs_left <= 0)
+        return;
+    int lv = level[player];
+    if (frame % (10 - lv) != 0)
+        return;
+    if (lv % 2 == 1)
+        drop_bomb = 1 - drop_bomb;
+    else
+        drop_bomb = 1;
+    if (drop_bomb == 1) {
+        addbomb(bomber_x);
+        bombs_left -= 1;  // counts even when the pool had no room
+    }
+}
+
+void end_wave()
+{
+    if (bomber_go != 1 || bombs_left != 0 || no_active_bombs != 1)
+        return;
+    bomber_go = 0;
+    level[player] += 1;
+    if (level[player] > 8) {
+        level[player] = 8;
+        if (past_level_8[player] == 0) {
+            past_level_8[player] = 1;
+            playsound(SND_LEVEL8, 3);
+        }
+    } else {
+        flying_size = 1;
+    }
+}
+
+void erase_bomber()
+{
+    if (bomber_x == bomber_drawn_x)
+        return;
+    SDL_Rect r = {(Sint16)bomber_drawn_x, BOMBER_Y, 32, 64};
+    reserve_rects(1);
+    erase(r);
+    addrect(r);
+    bomber_drawn_x = bomber_x;
+}
+
+int bomber_face()
+{
+    if (score[player] >= 10000 && vs_mode != 1)
+        return IMG_BOMBER_AMAZED;
+    return bomber_happy == 1 ? IMG_BOMBER_HAPPY : IMG_BOMBER_SAD;
+}
+
+void draw_bomber()
+{
+    SDL_Rect r = {(Sint16)bomber_x, BOMBER_Y, 32, 64};
+    SDL_Rect pushed = r;
+    my_blit(images[bomber_face()], nullptr, screen, &r);
+    reserve_rects(1);
+    addrect(pushed);
+    if (bomber_happy == 0 && bomber_go == 0) {
+        // The next wave's first bomb, inside the bomber's rectangle.
+        SDL_Rect held = {(Sint16)bomber_x, HELD_BOMB_Y, 32, 32};
+        my_blit(images[IMG_BOMB0], nullptr, screen, &held);
+    }
+}
+
+void erase_flying_number()
+{
+    if (flying_size == 0 || game_over != 0)
+        return;
+    reserve_rects(1);
+    erase_flying_numbers(flying_size);
+    flying_size += half_level[player] == 1 ? -1 : 1;
+    if (flying_size > 20)
+        flying_size = 0;
+}
+
+void draw_flying_number()
+{
+    if (flying_size == 0 || game_over != 0)
+        return;
+    int r = rand() % 128 + 128;
+    int g = rand() % 128 + 128;
+    int b = rand() % 128 + 128;
+    reserve_rects(7);
+    draw_flying_numbers(level[player] - 1, flying_size, r, g, b);
+}
+
+void lower_level()
+{
+    if (level[player] > 1) {
+        level[player] -= 1;
+        half_level[player] = 1;
+        flying_size = 20;
+    }
+}

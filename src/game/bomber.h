@@ -1,0 +1,59 @@
+// The bomber, its waves and the players' levels.
+#pragma once
+
+// Wave length for levels 1 to 8.
+extern const int bombs_per_level[8];
+
+// --- The bomber, shared by both players ---
+extern int bomber_x;        // left edge of the sprite, 32..576
+extern int bomber_xm;       // speed in pixels per frame, negative to the left
+extern int bomber_xm_time;  // moves left before a new speed is chosen
+extern int bomber_go;       // 1 while a wave runs
+extern int bomber_happy;    // face: 1 happy, 0 sad
+extern int bombs_left;      // bombs still to drop in this wave
+extern int drop_bomb;       // on odd levels flips every cadence tick; 1 drops a bomb
+extern int bomber_drawn_x;  // x at which the bomber was last drawn
+extern int flying_size;     // size of the level announcement, 0 when none is shown
+
+// --- Versus mode: the bomber player's held controls, set on press, cleared on release ---
+extern int bomber_left_left_down;    // 32 pixels left a frame
+extern int bomber_left_down;         // 16 pixels left a frame
+extern int bomber_right_right_down;  // 32 pixels right a frame
+extern int bomber_right_down;        // 16 pixels right a frame
+
+// Buttons driving the versus bomber: the desktop keys 1 to 4 arrive as 19..22;
+// on the console, buttons the game leaves unused during play.
+enum {
+    CONSOLE_BOMBER_LEFT_FAST = 10,   // L
+    CONSOLE_BOMBER_LEFT_SLOW = 12,   // A
+    CONSOLE_BOMBER_RIGHT_SLOW = 14,  // X
+    CONSOLE_BOMBER_RIGHT_FAST = 15,  // Y
+};
+
+// Puts the bomber at its game-start values (576, standing, happy) and clears its controls.
+void reset_bomber();
+// In versus mode, sets or clears a bomber control for a press (1) or release (0);
+// returns 1 when button is one of them, else 0 (always 0 outside versus mode).
+int bomber_button(int button, int pressed);
+// Clears the four versus controls (after the pause screen swallowed their releases).
+void release_bomber_controls();
+// Starts a wave when fired is set, someone has buckets, no wave runs and no bomb is in flight.
+void start_wave(int fired);
+// Random walk during a wave; in versus mode the held controls, in every frame.
+void move_bomber();
+// Drops a bomb at the bomber's x when the level's cadence says so.
+void drop_bombs();
+// Ends a wave whose bombs are all dropped and none is in flight; raises the level.
+void end_wave();
+// Restores the bomber's last drawn rectangle if it has moved since, and adds it.
+void erase_bomber();
+// Draws the bomber's face (and the held bomb between waves) and adds its rectangle.
+void draw_bomber();
+// The face the bomber shows now: amazed at 10000 points outside versus, else happy or sad.
+int bomber_face();
+// Erases the level announcement and grows or shrinks it by one step.
+void erase_flying_number();
+// Draws the level announcement at its size in a fresh light colour.
+void draw_flying_number();
+// After a miss: the level drops by one (not below 1) and the next wave is halved.
+void lower_level();

@@ -1,0 +1,216 @@
+// Bombs and water drops: the pools, the fall, the catch and the splash.
+#include "game/bombs.h"
+
+#include <cstdlib>
+#include <SDL_mixer.h>
+
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+#include "game/game.h"
+#include "game/score.h"
+#include "highscore/scorefile.h"
+
+Bomb bombs[MAX_BOMBS];
+Drop drops[MAX_DROPS];
+int no_active_bombs;
+int explode_the_bombs;
+
+enum {
+    BOMB_START_Y = 96, GROUND_Y = 416, CATCH_TOP = 336, STACK_TOP = 352, ROW_HEIGHT = 32,
+    DROP_FLOOR = 440, DROP_LEFT = 32, DROP_RIGHT = 600, SPLASH_CHANNEL = 1, FUSE_CHANNEL = 2,
+    EVENT_CHANNEL = 3,
+};
+
+void addbomb(int bx)
+{
+    for (int i = 0; i < MAX_BOMBS; i++) {
+        if (bombs[i].alive == 0) {
+            bombs[i].alive = 1;
+            bombs[i].x = bx;
+            bombs[i].y = BOMB_START_Y;
+            return;
+        }
+    }
+    // Pool full: the bomb is lost, the wave just has one fewer.
+}
+
+void adddrop(int dx, int dy, int xm)
+{
+    for (int i = 0; i < MAX_DROPS; i++) {
+        if (drops[i].alive == 0) {
+            Drop *d = &drops[i];
+            d->alive = 1;
+            d->x = dx;
+            d->y = dy;
+            d->xm = xm;
+            d->ym = -2 - (rand() % 6);
+            d->life = (rand() % 15) + 30;
+            return;
+        }
+    }
+    // Pool full: no drop, and no random numbers drawn.
+}
+
+void addsplash(int sx, int sy)
+{
+    for (int i = 0; i < 8; i++) {
+        int c = (rand() % 32) - 16;
+        adddrop(sx + c, sy, c / 6);
+    }
+}
+
+void clear_bombs()
+{
+    for (int i = 0; i < MAX_BOMBS; i++)
+        bombs[i].alive = 0;
+}
+
+void clear_drops()
+{
+    for (int i = 0; i < MAX_DROPS; i++)
+        drops[i].alive = 0;
+}
+
+void count_active_bombs()
+{
+    no_active_bombs = 1;
+    for (int i = 0; i < MAX_BOMBS; i++)
+        if (bombs[i].alive)
+            no_active_bombs = 0;
+}
+
+void erase_bombs_and_drops()
+{
+    for (int i = 0; i < MAX_BOMBS; i++) {
+        if (bombs[i].alive) {
+            SDL_Rect r = {(Sint16)bombs[i].x, (Sint16)bombs[i].y, 32, 32};
+            reserve_rects(1);
+            erase(r);
+            addrect(r);
+        }
+    }
+    for (int i = 0; i < MAX_DROPS; i++) {
+        if (drops[i].alive) {
+            SDL_Rect r = {(Sint16)drops[i].x, (Sint16)drops[i].y, 8, 8};
+            reserve_rects(1);
+            erase(r);
+            addrect(r);
+        }
+    }
+}
+
+static void catch_bomb(Bomb *b)
+{
+    int lv = level[player];
+    b->alive = 0;
+    // The splash leaves from the top of the bucket row the bomb fell into.
+    addsplash(b->x + 16, STACK_TOP + ROW_HEIGHT * ((b->y - CATCH_TOP) / ROW_HEIGHT));
+    playsound(SND_SPLASH1 + lv - 1, SPLASH_CHANNEL);
+    int p = (b->x * 255) / screen->w;
+    Mix_SetPanning(SPLASH_CHANNEL, (Uint8)(255 - p), (Uint8)p);
+    score[player] += lv;
+    // Drawn before the best score is raised, so the marker shows this catch beat it.
+    reserve_rects(2);
+    drawscore(score[player], player);
+    if (vs_mode == 1) {
+        have_highscore[player] = 0;
+    } else if (score[player] > highscore) {
+        highscore = score[player];
+        if (have_highscore[player] == 0) {
+            have_highscore[player] = 1;
+            playsound(SND_HIGHSCORE, EVENT_CHANNEL);
+        }
+    } else {
+        have_highscore[player] = 0;
+    }
+    if (score[player] >= one_up_score[player]) {
+        if (num_buckets[player] < 3)
+            num_buckets[player] += 1;
+        playsound(SND_ONEUP, EVENT_CHANNEL);
+        one_up_score[player] += 1000;
+    }
+}
+
+void fall_bombs()
+{
+    int lv = level[player];
+    int sx = x[player];
+    for (int i = 0; i < MAX_BOMBS; i++) {
+        Bomb *b = &bombs[i];
+        if (!b->alive)
+            continue;
+        b->y += 2 * lv + 2;
+        if (b->y >= GROUND_Y)
+            explode_the_bombs = 1;  // stays in its slot for the explosion
+        if (b->y >= CATCH_TOP && b->y <= CATCH_TOP + ROW_HEIGHT * num_buckets[player] &&
+            b->x >= sx - 32 && b->x <= sx + 32 * width[player])
+            catch_bomb(b);
+    }
+}
+
+void move_drops()
+{
+    for (int i = 0; i < MAX_DROPS; i++) {
+        Drop *d = &drops[i];
+        if (!d->alive)
+            continue;
+        d->x += d->xm;
+        d->y += d->ym;
+        d->ym += 1;
+        d->life -= 1;
+        if (d->y >= DROP_FLOOR || d->life <= 0 || d->x < DROP_LEFT || d->x >= DROP_RIGHT)
+            d->alive = 0;
+    }
+}
+
+void draw_bombs()
+{
+    for (int i = 0; i < MAX_BOMBS; i++) {
+        if (!bombs[i].alive)
+            continue;
+        int img = IMG_BOMB0;
+        if ((frame + i) % 2 != 0)
+            img = IMG_BOMB1 + rand() % 3;
+        SDL_Rect r = {(Sint16)bombs[i].x, (Sint16)bombs[i].y, 32, 32};
+        SDL_Rect pushed = r;
+        my_blit(images[img], nullptr, screen, &r);
+        reserve_rects(1);
+        addrect(pushed);
+    }
+}
+
+// Drop image by horizontal speed (right, straight, left) and rising or falling.
+static const int drop_images[3][2] = {
+    //                 ym < 0 (rising)     ym >= 0 (falling)
+    /* xm >= 2     */ {IMG_DROP_RIGHT_UP, IMG_DROP_RIGHT_DOWN},
+    /* -1..1       */ {IMG_DROP_UP,       IMG_DROP_DOWN},
+    /* xm <= -2    */ {IMG_DROP_LEFT_UP,  IMG_DROP_LEFT_DOWN},
+};
+
+void draw_drops()
+{
+    for (int i = 0; i < MAX_DROPS; i++) {
+        Drop *d = &drops[i];
+        if (!d->alive)
+            continue;
+        int side = d->xm >= 2 ? 0 : (d->xm <= -2 ? 2 : 1);
+        SDL_Rect r = {(Sint16)d->x, (Sint16)d->y, 8, 8};
+        SDL_Rect pushed = r;
+        my_blit(images[drop_images[side][d->ym < 0 ? 0 : 1]], nullptr, screen, &r);
+        reserve_rects(1);
+        addrect(pushed);
+    }
+}
+
+void fuse_sound()
+{
+    if (use_sound != 1)
+        return;
+    if (no_active_bombs == 0) {
+        if (frame % 5 == 0 || !Mix_Playing(FUSE_CHANNEL))
+            playsound(SND_FUSE, FUSE_CHANNEL);
+    } else if (Mix_Playing(FUSE_CHANNEL)) {
+        Mix_HaltChannel(FUSE_CHANNEL);
+    }
+}

@@ -1,0 +1,18 @@
+// The player's controls and the bucket stack.
+#pragma once
+
+// --- Held-direction flags, set on press and cleared on release; 0 at game start ---
+extern int left_down;   // one of buttons 1, 2, 3
+extern int right_down;  // one of buttons 5, 6, 7
+
+// Sets or clears the direction flags for a press (pressed 1) or release (0) of
+// button; returns 1 when the button is a direction button, else 0.
+int bucket_button(int button, int pressed);
+// Moves the current player's stack 24 pixels by the held direction, within 32..608 - stack width.
+void move_buckets();
+// Restores the current player's 64 x 96 bucket area at old_x and adds it; old_x becomes x.
+void erase_buckets();
+// Draws the current player's stack, one animated bucket per row, and adds each row.
+void draw_buckets();
+// The first of the three animation images for that width (1 or 2) and player.
+int bucket_image(int bucket_width, int who);

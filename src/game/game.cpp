@@ -1,0 +1,336 @@
+// The game: per-player and game-wide state, the frame loop and its own steps.
+#include "game/game.h"
+
+#include <cstdlib>
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+#include "game/bomber.h"
+#include "game/bombs.h"
+#include "game/buckets.h"
+#include "game/explosion.h"
+#include "game/pause.h"
+#include "game/score.h"
+#include "highscore/nameentry.h"
+#include "highscore/scorefile.h"
+
+int score[2];
+int one_up_score[2];
+int level[2];
+int half_level[2];
+int past_level_8[2];
+int x[2];
+int old_x[2];
+int have_highscore[2];
+int num_buckets[2];
+
+int player;
+int num_players;
+int vs_mode;
+int game_over;
+int frame;
+
+int rects_pushed;
+long pixels_pushed;
+
+// --- State of the running game call ---
+static int leave;        // end the game after this frame
+static int quit;         // the result: 1 asks the program to quit
+static int fire;         // button 13 was pressed in this frame
+static Uint32 frame_start;
+
+enum { FRAME_MS = 45, NO_SLEEP_AFTER_MS = 33, EVENT_CHANNEL = 3 };
+
+void push_rects()
+{
+    SDL_UpdateRects(screen, num_rects, rects);
+    rects_pushed += num_rects;
+    for (int i = 0; i < num_rects; i++)
+        pixels_pushed += (long)rects[i].w * rects[i].h;
+}
+
+void reserve_rects(int n)
+{
+    if (num_rects + n <= MAX_RECTS)
+        return;
+    push_rects();
+    num_rects = 0;
+}
+
+static void start_game(int mode)
+{
+    vs_mode = mode == 2 ? 1 : 0;
+    SDL_Rect whole = {0, 0, 640, 480};
+    erase(whole);
+    for (int p = 0; p < 2; p++) {
+        score[p] = 0;
+        one_up_score[p] = 1000;
+        level[p] = 1;
+        half_level[p] = 0;
+        past_level_8[p] = 0;
+        x[p] = 32;
+        old_x[p] = 32;
+        have_highscore[p] = 0;
+    }
+    num_players = mode == 1 ? 2 : 1;
+    num_buckets[0] = 3;
+    num_buckets[1] = num_players == 2 ? 3 : 0;
+    player = 0;
+    reset_bomber();
+    clear_bombs();
+    clear_drops();
+    explode_the_bombs = 0;
+    num_rects = 0;
+    drawscore(score[0], 0);
+    my_updaterect(screen, 0, 0, 640, 480);
+    num_rects = 0;  // the whole screen is already out
+    frame = 0;
+    left_down = 0;
+    right_down = 0;
+    drop_bomb = 0;
+    leave = 0;
+    quit = 0;
+    game_over = 0;
+    flying_size = 1;
+}
+
+static void begin_frame()
+{
+    num_rects = 0;
+    rects_pushed = 0;
+    pixels_pushed = 0;
+    frame_start = SDL_GetTicks();
+    frame += 1;
+    fire = 0;
+}
+
+static void press(int button)
+{
+    if (bucket_button(button, 1) || bomber_button(button, 1))
+        return;
+    switch (button) {
+    case 13:
+        fire = 1;
+        break;
+    case 8:
+        if (game_over == 1)
+            break;
+        leave = pausescreen();
+        if (leave == 2)
+            quit = 1;
+        left_down = 0;
+        right_down = 0;
+        // The pause screen swallowed any release of the bomber's keys too.
+        release_bomber_controls();
+        break;
+    case 9:
+        screencapture(screen, "screenshot.bmp");
+        break;
+    case 11:
+        leave = 1;
+        break;
+    case 16:
+        volume_step(1);
+        break;
+    case 17:
+        volume_step(-1);
+        break;
+    }
+}
+
+static void read_buttons()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_JOYBUTTONDOWN)
+            press(event.jbutton.button);
+        else if (event.type == SDL_JOYBUTTONUP && !bucket_button(event.jbutton.button, 0))
+            bomber_button(event.jbutton.button, 0);
+    }
+}
+
+static void erase_sprites()
+{
+    erase_bombs_and_drops();
+    erase_buckets();
+    erase_bomber();
+}
+
+// Centred horizontally at the bottom of the screen, or in the middle.
+static SDL_Rect bottom_rect(SDL_Surface *img)
+{
+    SDL_Rect r = {(Sint16)((640 - img->w) / 2), (Sint16)(480 - img->h), (Uint16)img->w, (Uint16)img->h};
+    return r;
+}
+
+static void blink(int img)
+{
+    SDL_Rect r = bottom_rect(images[img]);
+    if (frame % 30 == 0) {
+        SDL_Rect drawn = r;
+        my_blit(images[img], nullptr, screen, &drawn);
+    } else if (frame % 30 == 15) {
+        erase(r);
+    } else {
+        return;
+    }
+    reserve_rects(1);
+    addrect(r);
+}
+
+static void game_over_display()
+{
+    if (num_buckets[0] != 0 || num_buckets[1] != 0)
+        return;
+    if (game_over == 0) {
+        game_over = 1;
+        bomber_happy = 1;
+        SDL_Surface *img = images[IMG_GAME_OVER];
+        SDL_Rect r = {(Sint16)((640 - img->w) / 2), (Sint16)((480 - img->h) / 2), (Uint16)img->w, (Uint16)img->h};
+        SDL_Rect drawn = r;
+        my_blit(img, nullptr, screen, &drawn);
+        reserve_rects(1);
+        addrect(r);
+    }
+    if (num_players == 2 && frame % 40 == 0) {
+        player = 1 - player;
+        reserve_rects(2);
+        drawscore(score[player], player);
+    }
+    blink(IMG_PRESS_ESCAPE);
+}
+
+static void press_fire_prompt()
+{
+    if (bomber_go == 0 && (num_buckets[0] != 0 || num_buckets[1] != 0) && no_active_bombs == 1)
+        blink(IMG_PRESS_FIRE);
+}
+
+static void handle_miss()
+{
+    if (explode_the_bombs != 1)
+        return;
+    push_rects();
+    num_rects = 0;
+    explode_the_bombs = 0;
+    // The bomber cheers while its bombs go off.
+    int face = (score[player] >= 10000 && vs_mode != 1) ? IMG_BOMBER_AMAZED : IMG_BOMBER_HAPPY;
+    SDL_Rect r = {(Sint16)bomber_x, 67, 32, 64};
+    my_blit(images[face], nullptr, screen, &r);
+    my_updaterect(screen, bomber_x, 67, 32, 64);
+    explodebombs();
+    clear_bombs();
+    bomber_go = 0;
+    lower_level();
+    num_buckets[player] -= 1;
+    if (num_players == 2 && num_buckets[1 - player] > 0) {
+        SDL_Rect stack = {(Sint16)x[player], 352, 64, 96};
+        reserve_rects(1);
+        erase(stack);
+        addrect(stack);
+        player = 1 - player;
+        reserve_rects(2);
+        drawscore(score[player], player);
+    }
+}
+
+static void music_upkeep()
+{
+    if (use_sound != 1 || Mix_PlayingMusic())
+        return;
+    Mix_PlayMusic(game_musics[rand() % 3], 0);
+    Mix_VolumeMusic(music_volume * 16);
+}
+
+static void pace()
+{
+    if (SDL_GetTicks() >= frame_start + NO_SLEEP_AFTER_MS)
+        return;
+    int wait = (int)(frame_start + FRAME_MS - SDL_GetTicks());
+    if (wait > 0)
+        SDL_Delay(wait);
+}
+
+// Who signs the best score: player 0 unless player 1 has overtaken them since.
+static int signer()
+{
+    int second = num_players == 2 && have_highscore[1] == 1;
+    if (have_highscore[0] == 1 && !(second && score[1] > score[0]))
+        return 0;
+    return second ? 1 : -1;
+}
+
+static int end_game()
+{
+    if (use_sound == 1) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    int who = signer();
+    int result = who >= 0 ? sign_highscore(who) : quit;
+    if (use_sound == 1) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    return result;
+}
+
+int game(int mode)
+{
+    start_game(mode);
+    do {
+        // 1. A new frame: empty the dirty list, note the time, count it.
+        begin_frame();
+        // 2. Buttons: movement flags, fire, pause, screenshot, leave, volume.
+        read_buttons();
+        // 3. Fire starts a wave.
+        start_wave(fire);
+        // 4. The bucket stack follows the held direction.
+        move_buckets();
+        // 5. The bomber walks (or is steered in versus mode).
+        move_bomber();
+        // 6. A bomb leaves on the level's cadence.
+        drop_bombs();
+        // 7. Is any bomb still in flight?
+        count_active_bombs();
+        // 8. A wave whose bombs are all down and caught ends.
+        end_wave();
+        // 9. Erase last frame's bombs, drops, buckets and a moved bomber.
+        erase_sprites();
+        // 10. Erase the level announcement and step its size.
+        erase_flying_number();
+        // 11. Bombs fall; ground and catches.
+        fall_bombs();
+        // 12. Drops fly.
+        move_drops();
+        // 13. Buckets.
+        draw_buckets();
+        // 14. Bomber.
+        draw_bomber();
+        // 15. Bombs.
+        draw_bombs();
+        // 16. Drops.
+        draw_drops();
+        // 17. Game over, alternating scores, the press-escape prompt.
+        game_over_display();
+        // 18. Level announcement.
+        draw_flying_number();
+        // 19. The press-fire prompt between waves.
+        press_fire_prompt();
+        // 20. A bomb on the ground: explosion, level and bucket lost, turn change.
+        handle_miss();
+        // 21. Everything that changed reaches the screen.
+        push_rects();
+        // 22. Fuse sound.
+        fuse_sound();
+        // 23. A new random tune when the last one ended.
+        music_upkeep();
+        // 24. Hold the frame to 45 ms.
+        pace();
+        // 25. Until the player leaves or quits.
+    } while (leave == 0 && quit == 0);
+    return end_game();
+}
