@@ -1,0 +1,75 @@
+# Installation the way Debian installs games, and a .deb built by CPack.
+#
+#   games/fizzwick                       launcher: per-user folder, then exec
+#   lib/games/fizzwick/fizzwick          the program itself, not on PATH
+#   share/games/fizzwick/data/           images, sounds and music
+#   share/applications, share/metainfo, share/icons/hicolor, share/man/man6
+#
+# The program reads data/ from and writes its files to its working directory,
+# so the launcher runs it in ${XDG_DATA_HOME:-$HOME/.local/share}/fizzwick and
+# nothing is ever written below the prefix.
+
+include(GNUInstallDirs)
+
+set(FIZZWICK_APP_ID "io.github.fizzwick.Fizzwick")
+
+# GNUInstallDirs has no directory for games; these follow Debian's layout.
+set(FIZZWICK_INSTALL_GAMESDIR "games" CACHE STRING "Launcher directory, below the prefix")
+set(FIZZWICK_INSTALL_PROGDIR "lib/games/fizzwick" CACHE STRING "Program directory, below the prefix")
+set(FIZZWICK_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/games/fizzwick" CACHE STRING
+    "Directory that holds data/, below the prefix")
+
+# The launcher finds the program and the data relative to itself, so the same
+# script works under any prefix, in a DESTDIR staging tree, and in a .deb
+# unpacked anywhere.  Absolute directories stay absolute.
+function(fizzwick_path_from_games out dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${out} "${dir}" PARENT_SCOPE)
+  elseif(IS_ABSOLUTE "${FIZZWICK_INSTALL_GAMESDIR}")
+    set(${out} "${CMAKE_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
+  else()
+    file(RELATIVE_PATH rel "/prefix/${FIZZWICK_INSTALL_GAMESDIR}" "/prefix/${dir}")
+    set(${out} "${rel}" PARENT_SCOPE)
+  endif()
+endfunction()
+fizzwick_path_from_games(FIZZWICK_LAUNCH_PROGRAM "${FIZZWICK_INSTALL_PROGDIR}/fizzwick")
+fizzwick_path_from_games(FIZZWICK_LAUNCH_DATA "${FIZZWICK_INSTALL_DATADIR}/data")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/fizzwick.sh.in
+               ${PROJECT_BINARY_DIR}/packaging/fizzwick @ONLY)
+
+install(TARGETS fizzwick RUNTIME DESTINATION ${FIZZWICK_INSTALL_PROGDIR})
+install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/fizzwick DESTINATION ${FIZZWICK_INSTALL_GAMESDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${FIZZWICK_INSTALL_DATADIR}/data
+        PATTERN ".*" EXCLUDE)
+install(FILES packaging/${FIZZWICK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/${FIZZWICK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES packaging/fizzwick.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
+        FILES_MATCHING PATTERN "fizzwick.png")
+
+# --- Debian package: cpack -G DEB in the build directory ---
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "fizzwick")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "The Fizzwick developers")
+# Whoever builds a package for others puts their own name and address here.
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Fizzwick developers" CACHE STRING "Maintainer field of the .deb")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catch the falling bombs in a stack of water buckets")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"A bomber runs along the top of a wall and drops lit bombs in waves;
+move a stack of water buckets to douse them before they reach the ground.
+Waves grow longer, denser and faster over eight levels. One player alone,
+or two taking turns; the best score is spray-painted onto the wall.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The launcher is a POSIX shell script using mkdir, ln and readlink.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "coreutils")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/fizzwick/fizzwick")
+include(CPack)
+
+if(FIZZWICK_TESTS)
+  add_subdirectory(tests/packaging)
+endif()

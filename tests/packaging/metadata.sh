@@ -1,0 +1,44 @@
+#!/bin/sh
+# Checks the desktop entry, the AppStream metainfo and the man page with the
+# tools distributions use, and that the man page lists every option of --help.
+# Usage: metadata.sh SOURCE_DIR PROGRAM
+set -u
+src=$1
+program=$2
+pkg=$src/packaging
+id=io.github.fizzwick.Fizzwick
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# desktop-file-validate exits 0 on hints, so any output at all is a failure.
+out=$(desktop-file-validate "$pkg/$id.desktop" 2>&1) || fail "desktop-file-validate exit status"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+
+out=$(appstreamcli validate --no-net --explain "$pkg/$id.metainfo.xml" 2>&1) || fail "appstreamcli: $out"
+# The component id must name the desktop file it launches.
+grep -q "<id>$id</id>" "$pkg/$id.metainfo.xml" || fail "metainfo id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$pkg/$id.metainfo.xml" ||
+    fail "metainfo does not launch $id.desktop"
+grep -q '^Icon=fizzwick$' "$pkg/$id.desktop" || fail "desktop Icon is not fizzwick"
+
+out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$pkg/fizzwick.6" 2>&1 >/dev/null)
+[ -z "$out" ] || fail "man --warnings: $out"
+page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$pkg/fizzwick.6" 2>/dev/null | col -b)
+for section in NAME SYNOPSIS OPTIONS CONTROLS FILES "EXIT STATUS"; do
+    printf '%s\n' "$page" | grep -q "^$section\$" || fail "man page has no $section section"
+done
+
+# Every option the program's help text gives is in the synopsis and the options.
+help=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$program" --help) || fail "$program --help failed"
+options=$(printf '%s\n' "$help" | grep -oE '^  -[^ ]+( --[^ ]+)?' | tr -d ',' | tr ' ' '\n' | grep -- '^-')
+[ -n "$options" ] || fail "no options found in --help"
+synopsis=$(printf '%s\n' "$page" | sed -n '/^SYNOPSIS$/,/^DESCRIPTION$/p')
+# The tags of the OPTIONS section, one option a line.
+tags=$(printf '%s\n' "$page" | sed -n '/^OPTIONS$/,/^[A-Z]/p' | grep -E '^ +-' | tr -d ',' | tr -s ' ' '\n')
+for option in $options; do
+    printf '%s\n' "$synopsis" | grep -qF -- "[$option]" || fail "synopsis lacks $option"
+    printf '%s\n' "$tags" | grep -qxF -- "$option" || fail "OPTIONS lacks an entry for $option"
+done
+
+[ $failed -eq 0 ] && echo "packaging metadata OK"
+exit $failed
