@@ -1,0 +1,200 @@
+// The game's 18 sound effects, synthesised from noise and oscillators.
+#include <cmath>
+#include <cstdio>
+
+#include "assetgen.h"
+#include "frame/assets.h"
+#include "synth.h"
+
+static const int RATE = 22050;
+// Common loudness of every effect (whole-file RMS) and the peak none may pass.
+static const double LEVEL_RMS = 0.16;
+static const double LEVEL_CEILING = 0.95;
+
+// Equal-tempered frequency of a MIDI note number (69 = A 440 Hz).
+static double midi_hz(double note)
+{
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
+
+static Wave make_select()
+{
+    Wave w = synth_silence(0.07, RATE);
+    synth_tone(w, RATE, 0.0, 0.07, 1320, 1760, SHAPE_SQUARE, 0.5, 0.003, 30);
+    synth_tone(w, RATE, 0.0, 0.07, 660, 880, SHAPE_SINE, 0.4, 0.003, 30);
+    synth_lowpass(w, RATE, 6000);
+    return w;
+}
+
+static Wave make_confirm()
+{
+    Wave w = synth_silence(0.16, RATE);
+    synth_tone(w, RATE, 0.0, 0.06, midi_hz(76), midi_hz(76), SHAPE_SQUARE, 0.4, 0.003, 12);
+    synth_tone(w, RATE, 0.055, 0.105, midi_hz(83), midi_hz(83), SHAPE_SQUARE, 0.4, 0.003, 35);
+    synth_tone(w, RATE, 0.055, 0.105, midi_hz(71), midi_hz(71), SHAPE_TRIANGLE, 0.4, 0.003, 35);
+    synth_lowpass(w, RATE, 5000);
+    return w;
+}
+
+// A steady sizzle with crackles; it is restarted every 225 ms, so it has no
+// real fade of its own.
+static Wave make_fuse(Rng &r)
+{
+    Wave w = synth_silence(0.40, RATE);
+    synth_noise(w, RATE, 0.0, 0.40, 0.9, 0.01, 3, 9000, 7000, 2500, r);
+    for (int i = 0; i < 14; i++) {
+        double at = rng_unit(r) * 0.36;
+        synth_noise(w, RATE, at, 0.012, 1.6, 0.001, 30, 6000, 2000, 800, r);
+    }
+    synth_fade_ends(w, RATE, 0.005, 0.03);
+    return w;
+}
+
+static Wave make_explosion(Rng &r)
+{
+    Wave w = synth_silence(0.45, RATE);
+    synth_noise(w, RATE, 0.0, 0.45, 1.0, 0.004, 40, 5000, 150, 0, r);
+    synth_tone(w, RATE, 0.0, 0.30, 110, 38, SHAPE_SINE, 0.6, 0.003, 35);
+    synth_fade_ends(w, RATE, 0.001, 0.04);
+    return w;
+}
+
+// The closing blast: a crack, a roll of secondary bursts and a long rumble.
+static Wave make_bigexplosion(Rng &r)
+{
+    Wave w = synth_silence(1.60, RATE);
+    synth_noise(w, RATE, 0.0, 1.60, 1.0, 0.005, 45, 6000, 90, 0, r);
+    synth_noise(w, RATE, 0.0, 1.50, 0.8, 0.05, 40, 400, 60, 0, r);
+    synth_tone(w, RATE, 0.0, 0.9, 90, 28, SHAPE_SINE, 0.7, 0.004, 40);
+    for (int i = 0; i < 5; i++) {
+        double at = 0.12 + i * 0.13 + rng_unit(r) * 0.05;
+        synth_noise(w, RATE, at, 0.35, 0.5 - i * 0.07, 0.004, 40, 3000, 200, 0, r);
+    }
+    synth_fade_ends(w, RATE, 0.001, 0.15);
+    return w;
+}
+
+// A splash for level 1 to 8: a slap of water, a bright spray and a rising
+// "bloop", all pitched and brightened with the level.
+static Wave make_splash(int lvl, Rng &r)
+{
+    double len = 0.50 - 0.02 * (lvl - 1);
+    double lift = std::pow(2.0, (lvl - 1) * 2.0 / 12.0);  // a whole tone per level
+    Wave w = synth_silence(len, RATE);
+    synth_noise(w, RATE, 0.0, len, 1.0, 0.003, 45, 2500 * lift, 400 * lift, 150, r);
+    synth_noise(w, RATE, 0.01, len * 0.7, 0.5, 0.01, 40, 9000, 5000, 2500 * lift, r);
+    synth_tone(w, RATE, 0.0, 0.14, 300 * lift, 900 * lift, SHAPE_SINE, 0.45, 0.004, 30);
+    synth_tone(w, RATE, 0.06, 0.10, 500 * lift, 1300 * lift, SHAPE_SINE, 0.25, 0.004, 30);
+    synth_fade_ends(w, RATE, 0.001, 0.05);
+    return w;
+}
+
+// Adds one bell-like note: a square with a sine an octave up, fast decay.
+static void chime(Wave &w, double at, double dur, double note, double amp)
+{
+    synth_tone(w, RATE, at, dur, midi_hz(note), midi_hz(note), SHAPE_SQUARE, amp * 0.5, 0.004, 24);
+    synth_tone(w, RATE, at, dur, midi_hz(note + 12), midi_hz(note + 12), SHAPE_SINE, amp * 0.4,
+               0.004, 30);
+}
+
+static Wave make_oneup()
+{
+    Wave w = synth_silence(0.62, RATE);
+    static const int notes[] = {72, 76, 79, 84, 88};
+    for (int i = 0; i < 5; i++)
+        chime(w, i * 0.07, i == 4 ? 0.34 : 0.12, notes[i], 1.0);
+    synth_lowpass(w, RATE, 7000);
+    synth_fade_ends(w, RATE, 0.001, 0.04);
+    return w;
+}
+
+// A little fanfare for reaching the top level.
+static Wave make_level8()
+{
+    Wave w = synth_silence(1.10, RATE);
+    static const int notes[] = {67, 72, 76, 79, 76, 79};
+    static const double at[] = {0.0, 0.10, 0.20, 0.30, 0.45, 0.55};
+    static const double len[] = {0.10, 0.10, 0.10, 0.15, 0.10, 0.55};
+    for (int i = 0; i < 6; i++) {
+        double f = midi_hz(notes[i]);
+        synth_tone(w, RATE, at[i], len[i], f, f, SHAPE_PULSE25, 0.35, 0.005, i == 5 ? 20 : 8);
+        synth_tone(w, RATE, at[i], len[i], f / 2, f / 2, SHAPE_TRIANGLE, 0.35, 0.005, i == 5 ? 20 : 8);
+    }
+    synth_lowpass(w, RATE, 6000);
+    synth_fade_ends(w, RATE, 0.001, 0.08);
+    return w;
+}
+
+// A sparkling run up two octaves and a held major chord.
+static Wave make_highscore()
+{
+    Wave w = synth_silence(0.95, RATE);
+    static const int run[] = {72, 76, 79, 84, 88, 91, 96};
+    for (int i = 0; i < 7; i++)
+        chime(w, i * 0.05, 0.15, run[i], 0.8);
+    for (int n : {72, 76, 79, 84})
+        synth_tone(w, RATE, 0.35, 0.60, midi_hz(n), midi_hz(n), SHAPE_TRIANGLE, 0.3, 0.01, 25);
+    synth_lowpass(w, RATE, 8000);
+    synth_fade_ends(w, RATE, 0.001, 0.08);
+    return w;
+}
+
+// The hiss of a spray can: bright noise that swells, holds with a flutter, and stops.
+static Wave make_spray(Rng &r)
+{
+    Wave w = synth_silence(1.0, RATE);
+    synth_noise(w, RATE, 0.0, 1.0, 1.0, 0.04, 4, 11000, 9000, 3000, r);
+    for (size_t i = 0; i < w.size(); i++)
+        w[i] *= 0.85 + 0.15 * std::sin(6.283185307179586 * 9.0 * i / RATE);
+    synth_fade_ends(w, RATE, 0.03, 0.12);
+    return w;
+}
+
+// The rattle of the mixing ball: five knocks, each a click with a tinny ring.
+static Wave make_can_shake(Rng &r)
+{
+    Wave w = synth_silence(0.72, RATE);
+    for (int i = 0; i < 5; i++) {
+        double at = i * 0.13 + rng_unit(r) * 0.01;
+        double amp = i % 2 ? 0.8 : 1.0;
+        Wave knock = synth_silence(0.09, RATE);
+        synth_noise(knock, RATE, 0.0, 0.09, amp, 0.001, 40, 8000, 3000, 600, r);
+        synth_bandpass(knock, RATE, 2600, 2200, 4.0);
+        synth_tone(knock, RATE, 0.0, 0.09, 1850, 1800, SHAPE_SINE, 0.12 * amp, 0.001, 40);
+        synth_tone(knock, RATE, 0.0, 0.07, 3150, 3100, SHAPE_SINE, 0.06 * amp, 0.001, 40);
+        long first = std::lround(at * RATE);
+        for (size_t k = 0; k < knock.size() && first + k < w.size(); k++)
+            w[first + k] += knock[k];
+    }
+    synth_fade_ends(w, RATE, 0.001, 0.03);
+    return w;
+}
+
+int write_sounds(const std::string &root)
+{
+    Rng r = rng_seed(0x5EED5011u);
+    Wave waves[SND_COUNT];
+    waves[SND_SELECT] = make_select();
+    waves[SND_CONFIRM] = make_confirm();
+    waves[SND_FUSE] = make_fuse(r);
+    waves[SND_EXPLOSION] = make_explosion(r);
+    waves[SND_BIGEXPLOSION] = make_bigexplosion(r);
+    for (int lvl = 1; lvl <= 8; lvl++)
+        waves[SND_SPLASH1 + lvl - 1] = make_splash(lvl, r);
+    waves[SND_ONEUP] = make_oneup();
+    waves[SND_LEVEL8] = make_level8();
+    waves[SND_HIGHSCORE] = make_highscore();
+    waves[SND_SPRAY] = make_spray(r);
+    waves[SND_CAN_SHAKE] = make_can_shake(r);
+
+    int failed = 0;
+    for (int i = 0; i < SND_COUNT; i++) {
+        synth_level(waves[i], LEVEL_RMS, LEVEL_CEILING);
+        std::string path = root + "/" + sound_names[i];
+        if (synth_write_wav(path, waves[i], RATE) != 0) {
+            fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+            failed++;
+        }
+    }
+    return failed;
+}
