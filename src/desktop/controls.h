@@ -1,6 +1,7 @@
 // Desktop controls: turns keyboard keys into the console's joystick-0 button
 // events, so that every screen sees console buttons only.
 #pragma once
+#include <SDL.h>
 
 // Button numbers the console never sends (it has 0..18): the versus bomber keys.
 enum {
@@ -10,5 +11,9 @@ enum {
     BUTTON_BOMBER_RIGHT_FAST = 22,  // key 4
 };
 
-// Installs the key-to-button translation; called by setup once video is up.
+// Installs the key-to-button translation and turns key repeat off;
+// called by setup once video is up.
 void install_desktop_controls();
+// The event filter behind it: a mapped key pushes its button event(s) and is
+// dropped (returns 0); other keys are dropped too; every other event passes (1).
+int desktop_event_filter(const SDL_Event *event);

@@ -1,0 +1,71 @@
+// Drawing wrappers, the dirty-rectangle list, backdrop restore and sound starts.
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+
+SDL_Rect rects[MAX_RECTS];
+int num_rects = 0;
+
+void my_blit(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect)
+{
+    SDL_BlitSurface(src, srcrect, dst, dstrect);
+}
+
+void my_updaterect(SDL_Surface *surface, Sint32 rx, Sint32 ry, Uint32 rw, Uint32 rh)
+{
+    SDL_UpdateRect(surface, rx, ry, rw, rh);
+}
+
+void my_fillrect(SDL_Surface *surface, SDL_Rect *rect, Uint32 colour)
+{
+    SDL_FillRect(surface, rect, colour);
+}
+
+void addrect(SDL_Rect rect)
+{
+    // Full list: the rectangle is dropped. Callers stay within the limit, so at
+    // worst one frame leaves a stale patch on screen instead of corrupting memory.
+    if (num_rects < 0 || num_rects >= MAX_RECTS)
+        return;
+    rects[num_rects] = rect;
+    num_rects++;
+}
+
+void erase(SDL_Rect rect)
+{
+    // The same rectangle is source and destination: the backdrop lines up with the display.
+    if (zen == 0)
+        my_blit(images[IMG_BACKGROUND], &rect, screen, &rect);
+    else
+        my_blit(zen_background, &rect, screen, &rect);
+}
+
+void playsound(int sound, int channel)
+{
+    if (use_sound != 1)
+        return;
+    Mix_PlayChannelTimed(channel, sounds[sound], 0, -1);
+    Mix_SetPanning(channel, 255, 255);
+}
+
+int widest(int a, int b)
+{
+    return a > b ? a : b;
+}
+
+void apply_volumes()
+{
+    Mix_Volume(-1, effects_volume << 4);
+    Mix_VolumeMusic(music_volume << 4);
+}
+
+void volume_step(int delta)
+{
+    effects_volume += delta;
+    music_volume += delta;
+    if (effects_volume > 8) effects_volume = 8;
+    if (effects_volume < 0) effects_volume = 0;
+    if (music_volume > 8) music_volume = 8;
+    if (music_volume < 0) music_volume = 0;
+    apply_volumes();
+}

@@ -1,0 +1,153 @@
+// Entry point: command line, defaults, start-up, the menu loop and the hand-over.
+#include "frame/draw.h"
+#include "frame/entry.h"
+#include "frame/optionsfile.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+#include "frame/title.h"
+#include "game/game.h"
+#include "highscore/highscorescreen.h"
+#include "highscore/scorefile.h"
+#include "options/optionscreen.h"
+#include <cstdio>
+#include <cstring>
+
+static const char *const rule =
+    "-------------------------------------------------------------------";
+
+static const char *const help_body =
+    "Game options\n"
+    "  --disable-sound    Disable sound\n"
+    "  --fullscreen       (Try to) run in fullscreen\n"
+    "\n"
+    "Help options\n"
+    "  -?, --help         Show this help message\n"
+    "  --usage            Display brief usage message\n"
+    "\n"
+    "Title screen controls\n"
+    "  Up/Down            Choose option\n"
+    "  Space/Return       Activate option\n"
+    "  Mouse-click        Activate option under mouse pointer\n"
+    "  Escape             Quit program\n"
+    "\n"
+    "Option screen controls\n"
+    "  Up/Down Arrows     Choose option\n"
+    "  Space/Return       Activate option\n"
+    "  Mouse-click        Activate option under mouse pointer\n"
+    "  Escape             Return to title screen\n"
+    "\n"
+    "Game controls\n"
+    "  Left/Right Arrows  Move buckets\n"
+    "  Mouse-motion       Move buckets\n"
+    "  Space/Return       Fire\n"
+    "  Mouse-click        Fire\n"
+    "  1/2/3/4            (in Vs. mode) Move Fizzwick\n"
+    "                     (1 = left, fast\n"
+    "                      2 = left, slow\n"
+    "                      3 = right, slow\n"
+    "                      4 = right, fast)\n"
+    "  Tab/P              Pause\n"
+    "  Escape             Quit game (return to title screen)\n"
+    "\n";
+
+static void print_usage(FILE *stream, const char *program)
+{
+    fprintf(stream, "Usage: %s [-?] [--help] [--usage] [--disable-sound] [--fullscreen]\n", program);
+}
+
+static void print_help(const char *program)
+{
+    printf("\n%s\n", rule);
+    printf("Fizzwick, version %s\n", FIZZWICK_VERSION);
+    printf("Made by the Fizzwick developers\n");
+    printf("%s\n", rule);
+    printf("\n");
+    printf("This program is free software; you may copy, change and pass it on\n"
+           "under the terms of its licence, which comes with the source code.\n"
+           "It comes with no warranty of any kind.\n");
+    printf("\n");
+    printf("Usage: %s [OPTION]\n\n", program);
+    printf("%s", help_body);
+}
+
+// Returns -1 to start the game, or the exit status to stop with.
+static int read_command_line(int argc, char *argv[])
+{
+    if (argc > 2) {
+        print_usage(stderr, argv[0]);
+        return 1;
+    }
+    if (argc < 2)
+        return -1;
+    const char *arg = argv[1];
+    if (strcmp(arg, "--help") == 0 || strcmp(arg, "-?") == 0) {
+        print_help(argv[0]);
+        return 0;
+    }
+    if (strcmp(arg, "--usage") == 0) {
+        print_usage(stdout, argv[0]);
+        return 0;
+    }
+    if (strcmp(arg, "--disable-sound") == 0) {
+        use_sound = 0;
+        return -1;
+    }
+    if (strcmp(arg, "--fullscreen") == 0) {
+        use_fullscreen = 1;
+        return -1;
+    }
+    print_usage(stderr, argv[0]);
+    return 1;
+}
+
+int main(int argc, char *argv[])
+{
+    use_sound = 1;
+    use_fullscreen = 0;
+    int status = read_command_line(argc, argv);
+    if (status >= 0)
+        return status;
+
+    highscore = 500;
+    memcpy(highscorer, "CAPTAIN FUSE", 13);
+    zen = 0;
+    width[0] = 2;
+    width[1] = 2;
+    effects_volume = 7;
+    music_volume = 5;
+
+    loadscore();
+    read_options();
+    setup();
+
+    int quit = 0;
+    if (use_sound)
+        apply_volumes();
+
+    while (quit == 0) {
+        int item = title();
+        switch (item) {
+        case 0:
+        case 1:
+        case 2:
+            // Versus (2) is a game mode too; the title tune stops for every game.
+            if (use_sound == 1)
+                Mix_HaltMusic();
+            quit = game(item);
+            break;
+        case 3:
+            quit = optionscreen();
+            break;
+        case 4:
+            quit = highscorescreen();
+            break;
+        case 5:
+            quit = 1;
+            break;
+        }
+    }
+
+    write_options();
+    fw_shutdown();
+    return 0;
+}

@@ -1,0 +1,121 @@
+// fizzwick.dat: read once at start-up, written once at the end of a run.
+#include "frame/optionsfile.h"
+#include "frame/safefile.h"
+#include "frame/settings.h"
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+static const char *const options_file = "fizzwick.dat";
+
+// The temporary file behind the stream open_option_file("w") returned;
+// write_options renames it over fizzwick.dat once everything is written.
+static char pending_temp[SAFEFILE_TEMP_MAX];
+
+static void warn_options(const char *mode, int error)
+{
+    fprintf(stderr, "\nWarning: I could not open the options file ");
+    fprintf(stderr, "%s", strcmp(mode, "r") == 0 ? "for read:" : "for write:");
+    fprintf(stderr, "\n%s\nThe error that occured was:\n%s\n\n", options_file, strerror(error));
+}
+
+FILE *open_option_file(const char *mode)
+{
+    FILE *file;
+    if (strcmp(mode, "w") == 0)
+        file = open_replacement(options_file, pending_temp);
+    else
+        file = fopen(options_file, mode);
+    if (file == nullptr)
+        warn_options(mode, errno);
+    return file;
+}
+
+static int clamp_volume(int value)
+{
+    if (value < 0) return 0;
+    if (value > 8) return 8;
+    return value;
+}
+
+// Applies one line (its newline already removed) to the settings.
+static void apply_option(const char *line)
+{
+    if (strncmp(line, "details=", 8) == 0) {
+        if (strcmp(line + 8, "zen") == 0) zen = 1;
+    } else if (strncmp(line, "diff1=", 6) == 0) {
+        if (strcmp(line + 6, "hard") == 0) width[0] = 1;
+    } else if (strncmp(line, "diff2=", 6) == 0) {
+        if (strcmp(line + 6, "hard") == 0) width[1] = 1;
+    } else if (strncmp(line, "effects=", 8) == 0) {
+        effects_volume = clamp_volume(atoi(line + 8));
+    } else if (strncmp(line, "music=", 6) == 0) {
+        music_volume = clamp_volume(atoi(line + 6));
+    }
+}
+
+void read_options()
+{
+    FILE *file = open_option_file("r");
+    if (file == nullptr)
+        return;
+    char line[512];
+    // A read that ends at the end of the file is not used: a last line
+    // without its newline counts for nothing.
+    while (fgets(line, sizeof line, file) != nullptr && !feof(file)) {
+        size_t len = strlen(line);
+        if (len == 0)
+            continue;
+        line[len - 1] = '\0';
+        apply_option(line);
+    }
+    fclose(file);
+    sync();
+}
+
+void write_options()
+{
+    FILE *file = open_option_file("w");
+    if (file == nullptr)
+        return;
+    fprintf(file,
+            "# Fizzwick options file\n"
+            "\n"
+            "# Set \"details\" to \"zen\" for plain background,\n"
+            "# or \"normal\" for photorealistic background.\n"
+            "\n"
+            "# (Default: normal)\n"
+            "\n"
+            "details=%s\n"
+            "\n"
+            "\n"
+            "# Set \"diff#\" to \"hard\" for thin buckets, or\n"
+            "# \"normal\" for wide buckets.\n"
+            "# Where \"#\" is \"1\" or \"2\", for player one or two.\n"
+            "\n"
+            "# (Default: normal)\n"
+            "\n"
+            "diff1=%s\n"
+            "diff2=%s\n"
+            "\n"
+            "# Set \"effects\" and \"music\" to a value between 0 and 8.\n"
+            "# Where \"0\" is silent and \"8\" is maximum volume (loud).\n"
+            "# Where \"effects\" sets sound effects volume, and\n"
+            "# where \"music\" sets music volume.\n"
+            "\n"
+            "# (Default: 7 and 5, respectively)\n"
+            "\n"
+            "effects=%d\n"
+            "music=%d\n"
+            "\n"
+            "# (File automatically created.)\n",
+            zen == 1 ? "zen" : "normal",
+            width[0] == 1 ? "hard" : "normal",
+            width[1] == 1 ? "hard" : "normal",
+            effects_volume, music_volume);
+    // A full disk or a failed rename keeps the old file whole; say so like a failed open.
+    if (commit_replacement(file, pending_temp, options_file) != 0)
+        warn_options("w", errno);
+    sync();
+}

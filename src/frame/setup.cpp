@@ -1,0 +1,202 @@
+// Start-up: SDL, joystick, audio, video mode, icon, and every asset behind the loading bar.
+#include "frame/setup.h"
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "desktop/controls.h"
+#include "highscore/spray.h"
+#include <SDL_image.h>
+#include <cstdlib>
+#include <cstring>
+
+SDL_Surface *screen = nullptr;
+SDL_Surface *images[IMG_COUNT];
+Mix_Chunk *sounds[SND_COUNT];
+Mix_Music *title_music = nullptr;
+Mix_Music *highscore_music = nullptr;
+Mix_Music *game_musics[GAME_MUSIC_COUNT];
+SDL_Surface *zen_background = nullptr;
+SDL_Rect option_box;
+
+// Images and sounds together: the loading bar's full run.
+enum { LOADING_STEPS = IMG_COUNT + SND_COUNT };
+static_assert(LOADING_STEPS == 119, "the loading bar divides its run by 119");
+
+// The plain backdrop, filled in this order: black frame, grey band, green field.
+struct ZenFill {
+    Sint16 x, y;
+    Uint16 w, h;
+    Uint8 r, g, b;
+};
+static const ZenFill zen_fills[] = {
+    /*  x    y    w    h      R    G    B  */
+    {   0,   0, 640, 480,     0,   0,   0 },  // black
+    {  31,  39, 577,  88,   165, 165, 165 },  // grey
+    {  31, 127, 577, 313,    74, 115,  24 },  // green
+};
+
+// The on images of the six title items, in menu order.
+static const int title_on_images[6] = {
+    IMG_TITLE_ONE_PLAYER, IMG_TITLE_TWO_PLAYERS, IMG_TITLE_TWO_PLAYER_VS,
+    IMG_TITLE_OPTIONS, IMG_TITLE_HIGHSCORE, IMG_TITLE_EXIT,
+};
+
+static void sdl_message(const char *text)
+{
+    fprintf(stderr, "%s\nThe Simple DirectMedia error that occured was:\n%s\n\n", text, SDL_GetError());
+}
+
+static void file_failure(const char *text, const char *path)
+{
+    fprintf(stderr, "%s\n%s\nThe Simple DirectMedia error that occured was:\n%s\n\n",
+            text, path, SDL_GetError());
+    exit(1);
+}
+
+// Step 0 shows the loading picture centred; steps 1..118 add a copy of the bar below it.
+static void loading_step(int step)
+{
+    SDL_Surface *loading = images[IMG_LOADING];
+    SDL_Rect dest;
+    if (step == 0) {
+        dest.x = (640 - loading->w) / 2;
+        dest.y = (480 - loading->h) / 2;
+        dest.w = loading->w;
+        dest.h = loading->h;
+        my_blit(loading, nullptr, screen, &dest);
+        my_updaterect(screen, (640 - loading->w) / 2, (480 - loading->h) / 2, loading->w, loading->h);
+        return;
+    }
+    SDL_Surface *bar = images[IMG_BAR];
+    Sint32 bx = (640 - bar->w) * step / LOADING_STEPS;
+    Sint32 by = (480 - loading->h) / 2 + loading->h;
+    dest.x = bx;
+    dest.y = by;
+    dest.w = bar->w;
+    dest.h = bar->h;
+    my_blit(bar, nullptr, screen, &dest);
+    my_updaterect(screen, bx, by, bar->w, bar->h);
+}
+
+static void load_image(int i)
+{
+    SDL_Surface *loaded = IMG_Load(image_names[i]);
+    if (loaded == nullptr)
+        file_failure("\nError: I couldn't load a graphics file:", image_names[i]);
+    images[i] = SDL_DisplayFormat(loaded);
+    if (images[i] == nullptr)
+        file_failure("\nError: I couldn't convert a file to the display format:", image_names[i]);
+    if (SDL_SetColorKey(images[i], SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                        SDL_MapRGB(images[i]->format, 255, 255, 255)) == -1)
+        file_failure("\nError: I could not set the color key for the file:", image_names[i]);
+    SDL_FreeSurface(loaded);
+}
+
+static void build_zen_background()
+{
+    SDL_Surface *plain = SDL_CreateRGBSurface(0, 640, 480, 16, 0, 0, 0, 0);
+    for (const ZenFill &fill : zen_fills) {
+        SDL_Rect rect = {fill.x, fill.y, fill.w, fill.h};
+        my_fillrect(plain, &rect, SDL_MapRGB(plain->format, fill.r, fill.g, fill.b));
+    }
+    zen_background = SDL_DisplayFormat(plain);
+    SDL_FreeSurface(plain);
+}
+
+static void compute_option_box()
+{
+    int most = 0;
+    int total = 0;
+    for (int item : title_on_images) {
+        most = widest(most, images[item]->w);
+        total += images[item]->h;
+    }
+    option_box.w = most + 4;
+    option_box.h = total;
+    option_box.x = (640 - option_box.w) / 2;
+    // From 640, not 480: the box's centre sits at y 320, below the title picture.
+    option_box.y = (640 - option_box.h) / 2;
+}
+
+static Mix_Music *load_music(const char *path)
+{
+    Mix_Music *music = Mix_LoadMUS(path);
+    if (music == nullptr)
+        file_failure("\nError: I could not load the music file:", path);
+    return music;
+}
+
+void seticon()
+{
+    SDL_Surface *icon = IMG_Load(icon_name);
+    // A missing icon only leaves the window with SDL's own.
+    if (icon == nullptr)
+        return;
+    size_t size = (size_t)((icon->w + 7) / 8) * icon->h;
+    Uint8 *mask = (Uint8 *)malloc(size);
+    if (mask != nullptr) {
+        memset(mask, 0xFF, size);
+        SDL_WM_SetIcon(icon, mask);
+        free(mask);
+    }
+    SDL_FreeSurface(icon);
+}
+
+void setup()
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+        sdl_message("\nError: I could not initialize video!");
+        exit(1);
+    }
+    SDL_JoystickOpen(0);
+    SDL_ShowCursor(SDL_ENABLE);
+
+    if (use_sound == 1 && SDL_Init(SDL_INIT_AUDIO) < 0) {
+        sdl_message("\nWarning: I could not initialize audio!");
+        use_sound = 0;
+    }
+    if (use_sound == 1 && Mix_OpenAudio(22050, AUDIO_S16, 2, 256) < 0) {
+        sdl_message("\nWarning: I could not set up audio for 22050 Hz 16-bit stereo.");
+        use_sound = 0;
+    }
+
+    if (use_fullscreen == 1) {
+        screen = SDL_SetVideoMode(640, 480, 16, SDL_FULLSCREEN);
+        if (screen == nullptr) {
+            sdl_message("\nWarning: I could not set up fullscreen video for 640x480 mode.");
+            use_fullscreen = 0;
+        }
+    }
+    if (use_fullscreen == 0) {
+        screen = SDL_SetVideoMode(640, 480, 16, SDL_HWSURFACE);
+        if (screen == nullptr) {
+            sdl_message("\nError: I could not set up video for 640x480 mode.");
+            exit(1);
+        }
+    }
+    SDL_WM_SetCaption("Fizzwick", "Fizzwick");
+    install_desktop_controls();
+    seticon();
+
+    for (int i = 0; i < IMG_COUNT; i++) {
+        load_image(i);
+        loading_step(i);
+    }
+    build_zen_background();
+    compute_option_box();
+
+    if (use_sound == 1) {
+        for (int j = 0; j < SND_COUNT; j++) {
+            sounds[j] = Mix_LoadWAV_RW(SDL_RWFromFile(sound_names[j], "rb"), 1);
+            if (sounds[j] == nullptr)
+                file_failure("\nError: I could not load the sound file:", sound_names[j]);
+            loading_step(IMG_COUNT + j);
+        }
+        title_music = load_music(title_music_name);
+        highscore_music = load_music(highscore_music_name);
+        for (int k = 0; k < GAME_MUSIC_COUNT; k++)
+            game_musics[k] = load_music(game_music_names[k]);
+    }
+
+    srandom(SDL_GetTicks());
+    spray_count = 0;
+}

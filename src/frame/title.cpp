@@ -1,0 +1,107 @@
+// The title menu: six items, a highlight, the volume buttons and the title tune.
+#include "frame/title.h"
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+
+enum { TITLE_ITEMS = 6, EXIT_ITEM = 5 };
+
+// On image of each item; its off image is the next index.
+static const int title_option_images[TITLE_ITEMS] = {
+    /* 0 one player  */ IMG_TITLE_ONE_PLAYER,
+    /* 1 two players */ IMG_TITLE_TWO_PLAYERS,
+    /* 2 versus      */ IMG_TITLE_TWO_PLAYER_VS,
+    /* 3 options     */ IMG_TITLE_OPTIONS,
+    /* 4 high score  */ IMG_TITLE_HIGHSCORE,
+    /* 5 exit        */ IMG_TITLE_EXIT,
+};
+
+// Last button marker for the quit event; real buttons are 0..255.
+enum { NO_BUTTON = -1, QUIT_MARKER = -2 };
+
+static void draw_item(int item, int y, int lit)
+{
+    SDL_Surface *image = images[title_option_images[item] + (lit ? 0 : 1)];
+    SDL_Rect dest;
+    dest.x = (640 - images[title_option_images[item]]->w) / 2;
+    dest.y = y;
+    dest.w = image->w;
+    dest.h = image->h;
+    my_blit(image, nullptr, screen, &dest);
+}
+
+int title()
+{
+    int item_y[TITLE_ITEMS];
+    int selected = 0;
+    int shown = -1;
+    int last_button = NO_BUTTON;
+
+    SDL_Rect dest = {0, 0, 0, 0};
+    my_blit(images[IMG_TITLE], nullptr, screen, &dest);
+    SDL_Rect below;
+    below.x = 0;
+    below.y = images[IMG_TITLE]->h;
+    below.w = 640;
+    below.h = 480 - images[IMG_TITLE]->h;
+    my_fillrect(screen, &below, SDL_MapRGB(screen->format, 0, 0, 0));
+    int y = option_box.y + 2;
+    for (int item = 0; item < TITLE_ITEMS; item++) {
+        item_y[item] = y;
+        draw_item(item, y, 0);
+        y += images[title_option_images[item]]->h;
+    }
+    my_updaterect(screen, 0, 0, 640, 480);
+
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_JOYBUTTONDOWN) {
+                last_button = event.jbutton.button;
+                switch (event.jbutton.button) {
+                case 0:
+                    if (selected > 0) selected--;
+                    break;
+                case 4:
+                    if (selected < EXIT_ITEM) selected++;
+                    break;
+                case 15:
+                    selected = EXIT_ITEM;
+                    break;
+                case 16:
+                    volume_step(+1);
+                    break;
+                case 17:
+                    volume_step(-1);
+                    break;
+                }
+            } else if (event.type == SDL_QUIT) {
+                selected = EXIT_ITEM;
+                last_button = QUIT_MARKER;
+            }
+        }
+
+        if (selected != shown) {
+            if (shown != -1)
+                draw_item(shown, item_y[shown], 0);
+            draw_item(selected, item_y[selected], 1);
+            my_updaterect(screen, option_box.x, option_box.y, option_box.w, option_box.h);
+            if (shown != -1)
+                playsound(SND_SELECT, -1);
+            shown = selected;
+        }
+
+        // Runs every pass, so the tune starts over when it ends and after a game.
+        if (use_sound == 1 && !Mix_PlayingMusic()) {
+            Mix_PlayMusic(title_music, 0);
+            Mix_VolumeMusic(music_volume << 4);
+        }
+
+        SDL_Delay(50);
+
+        if (last_button == 13 || last_button == QUIT_MARKER) {
+            playsound(SND_CONFIRM, -1);
+            return selected;
+        }
+    }
+}

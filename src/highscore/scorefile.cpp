@@ -1,0 +1,67 @@
+// highscore.dat: one 20-byte record, the name (NUL-terminated in 16 bytes) then
+// the score as a little-endian signed 32-bit integer; and the BMP screenshot.
+#include "highscore/scorefile.h"
+#include "frame/safefile.h"
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+enum { NAME_BYTES = 16, RECORD_BYTES = 20 };
+
+static const char *const score_file = "highscore.dat";
+static const char *const default_name = "CAPTAIN FUSE";
+
+int highscore = 500;
+char highscorer[16] = "CAPTAIN FUSE";
+
+int loadscore()
+{
+    FILE *file = fopen(score_file, "r");
+    if (file == nullptr) {
+        highscore = 500;
+        memcpy(highscorer, default_name, strlen(default_name) + 1);
+        return 1;
+    }
+    unsigned char record[RECORD_BYTES];
+    size_t got = fread(record, 1, RECORD_BYTES, file);
+    fclose(file);
+    // A cut file or a name without its terminator would give a garbage score or an
+    // unterminated name: keep what is held instead.
+    if (got < RECORD_BYTES || memchr(record, 0, NAME_BYTES) == nullptr)
+        return 0;
+    Uint32 value = (Uint32)record[16] | (Uint32)record[17] << 8 |
+                   (Uint32)record[18] << 16 | (Uint32)record[19] << 24;
+    highscore = (Sint32)value;
+    memcpy(highscorer, record, NAME_BYTES);
+    return 0;
+}
+
+int savescore(int value)
+{
+    unsigned char record[RECORD_BYTES];
+    memset(record, 0, sizeof record);
+    // highscorer is always terminated within its 16 bytes; strnlen guards a caller that broke that.
+    memcpy(record, highscorer, strnlen(highscorer, NAME_BYTES - 1));
+    Uint32 bits = (Uint32)value;
+    record[16] = bits & 0xFF;
+    record[17] = (bits >> 8) & 0xFF;
+    record[18] = (bits >> 16) & 0xFF;
+    record[19] = (bits >> 24) & 0xFF;
+
+    char temp[SAFEFILE_TEMP_MAX];
+    FILE *file = open_replacement(score_file, temp);
+    if (file == nullptr)
+        return 1;
+    fwrite(record, 1, RECORD_BYTES, file);
+    int result = commit_replacement(file, temp, score_file) == 0 ? 0 : 1;
+    sync();
+    return result;
+}
+
+void screencapture(SDL_Surface *surface, const char *file)
+{
+    SDL_RWops *stream = SDL_RWFromFile(file, "wb");
+    if (stream != nullptr)
+        SDL_SaveBMP_RW(surface, stream, 1);
+    sync();
+}

@@ -1,0 +1,135 @@
+// Test harness for the component tests: the real fizzwick_core on the real SDL
+// with its dummy video and audio drivers, plus three seams of our own:
+//
+//  - a virtual clock: SDL_GetTicks and SDL_Delay are wrapped at link time
+//    (-Wl,--wrap) in the test binary only; SDL_Delay(ms) returns at once after
+//    advancing the clock by ms, running due scheduled actions and the delay hook;
+//  - a window on the mixer: the Mix_* calls the game makes are forwarded to the
+//    real SDL_mixer and logged; Mix_Playing and Mix_PlayingMusic answer from
+//    the virtual clock, so "the sound has ended" is exact and instant;
+//  - pixel and event helpers: read `screen` back, save it as PNG, push joystick-0
+//    button events and SDL_QUIT.
+//
+// Boot (once per process, before the first test): SDL_VIDEODRIVER and
+// SDL_AUDIODRIVER are set to dummy, the process moves into a fresh temporary
+// folder holding a link `data` to the repository's data/ (so files the game writes,
+// fizzwick.dat, highscore.dat, screenshot.bmp, land there and never in the
+// repository), the defaults of main are set and the real setup() runs with sound on.
+//
+// Use: derive a fixture from HarnessTest (its SetUp calls harness_reset), or call
+// harness_reset() yourself at the start of each test.
+#pragma once
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+// --- Per-test reset ---
+
+// Settings, best score and dirty list back to main's defaults (use_sound 1),
+// mixer halted and logs cleared, virtual clock at 0, schedule and hook cleared,
+// event queue emptied, screen filled black.
+void harness_reset();
+// The repository root (where data/ lives) and the folder the tests run in.
+const char *harness_repo_dir();
+const char *harness_work_dir();
+
+class HarnessTest : public ::testing::Test {
+protected:
+    void SetUp() override { harness_reset(); }
+};
+
+// --- Virtual clock ---
+
+Uint32 harness_now();                    // what SDL_GetTicks returns now
+int harness_delay_count();               // SDL_Delay calls since the reset
+void harness_advance(Uint32 ms);         // moves the clock without a delay call
+// Called at the end of every SDL_Delay with its argument; empty by default.
+void harness_set_delay_hook(std::function<void(Uint32 ms)> hook);
+// Runs action at the first SDL_Delay that brings the clock to at_ms or later.
+void harness_at_time(Uint32 at_ms, std::function<void()> action);
+// Runs action during the nth SDL_Delay call after the reset (n counts from 1).
+void harness_on_delay(int n, std::function<void()> action);
+// Pushes a button press (down 1) or release (down 0) at virtual time at_ms.
+void harness_button_at(Uint32 at_ms, int button, int down);
+// Pushes a press at at_ms and its release hold_ms later.
+void harness_tap_at(Uint32 at_ms, int button, Uint32 hold_ms = 60);
+// A runaway screen loop aborts the test process once the clock passes this
+// (default 30 virtual minutes after the reset).
+void harness_set_time_limit(Uint32 ms);
+
+// --- Events ---
+
+void push_button(int button, int down);  // SDL_JOYBUTTONDOWN/UP of joystick 0
+void push_press(int button);             // down then up, both queued now
+void push_quit();                        // SDL_QUIT
+void drain_events();                     // empties SDL's queue
+
+// --- Mixer window ---
+
+// Music codes in MixCall::sound for Mix_PlayMusic.
+enum { MUSIC_TITLE = 0, MUSIC_HIGHSCORE = 1, MUSIC_GAME0 = 2 /* +k for game_musics[k] */ };
+
+struct MixCall {
+    std::string call;  // "Mix_PlayChannelTimed", "Mix_SetPanning", "Mix_HaltChannel",
+                       // "Mix_Volume", "Mix_VolumeMusic", "Mix_PlayMusic", "Mix_HaltMusic"
+    int channel;       // channel asked for (-1 first free); for PlayChannelTimed see `result`
+    int sound;         // SND_* index (PlayChannelTimed), music code (PlayMusic), else -1
+    int a, b;          // PlayChannelTimed: loops, ticks; SetPanning: left, right;
+                       // Volume: volume; VolumeMusic: volume; PlayMusic: loops
+    int result;        // what the call returned (PlayChannelTimed: the channel used)
+    Uint32 time;       // virtual time of the call
+};
+
+// Every logged call since the reset, in order (queries are not logged).
+const std::vector<MixCall> &mix_log();
+// The logged calls named call (e.g. "Mix_PlayChannelTimed").
+std::vector<MixCall> mix_calls(const std::string &call);
+void mix_log_clear();
+// Which SND_* plays on channel now by the virtual clock, or -1.
+int harness_channel_sound(int channel);
+// Ends the music now (as if the tune had played out).
+void harness_music_ended();
+// From now on each tune ends this long after it starts; 0 (default) never ends.
+void harness_set_music_length(Uint32 ms);
+// Length of a sound chunk in virtual milliseconds.
+Uint32 harness_sound_length(int sound);
+
+// --- Pixels ---
+
+Uint32 pixel_raw(int px, int py);                 // the 16-bit pixel of screen
+bool pixel_is(int px, int py, Uint8 r, Uint8 g, Uint8 b);  // equals SDL_MapRGB(r, g, b)
+void pixel_rgb(int px, int py, Uint8 *r, Uint8 *g, Uint8 *b);
+// Writes surface (default screen) as a PNG for looking at; returns false on failure.
+bool save_png(const char *path, SDL_Surface *surface = nullptr);
+
+// --- Library faults, for start-up failure tests ---
+
+// Makes the next call of name fail once: "SDL_SetVideoMode" (any flags),
+// "SDL_SetVideoMode_fullscreen" (only full-screen requests), "SDL_DisplayFormat",
+// "SDL_SetColorKey", "Mix_OpenAudio". Empty name disarms.
+void harness_fail_next(const std::string &name);
+
+// --- setup() in a child process ---
+
+struct SetupRun {
+    int status;            // exit status of the child, or -1 when it did not exit
+    std::string err;       // everything it wrote to standard error
+    SDL_Surface *shot;     // its screen when it exited (null if none); free with SDL_FreeSurface
+};
+
+// Runs the real setup() in a fresh test-binary process inside dir (which must
+// hold the data tree to use), with the defaults of main, sound off when
+// disable_sound, one injected fault when fail is not empty, and extra environment
+// (e.g. "SDL_VIDEODRIVER=nosuch"). The screen is captured at exit, also after
+// a fatal exit(1), so the loading bar's progress can be read back.
+SetupRun run_setup_child(const std::string &dir, bool disable_sound,
+                         const std::string &fail = "",
+                         const std::vector<std::string> &env = {});
+// Copies the repository's data tree into a new temporary folder and returns it.
+std::string copy_data_tree();
+
+// The pixel of any surface as 0xRRGGBB (for captured child screens and loaded files).
+Uint32 surface_rgb(SDL_Surface *surface, int px, int py);
