@@ -47,7 +47,7 @@ unsigned rng_next(unsigned *state)
     return v;
 }
 
-static int make_dirs(const std::string &file)
+int make_dirs(const std::string &file)
 {
     for (size_t i = 1; i < file.size(); i++)
         if (file[i] == '/') {
