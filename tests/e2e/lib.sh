@@ -1,0 +1,157 @@
+# Shared helpers for end-to-end tests: the real fizzwick binary in a real X
+# window under Xvfb, driven with xdotool, read back through screenshots.
+#
+#   . "$(dirname "$0")/lib.sh"      # then, in a test script:
+#   e2e_init "$1"                   # $1: the build folder holding fizzwick (ctest passes it)
+#   e2e_start_game [ARGS...]        # runs it in a fresh folder with data/ linked
+#   e2e_wait_window                 # until the "Fizzwick" window is mapped
+#   e2e_tap Down                    # keydown, short hold, keyup (xdotool key names)
+#   e2e_shot name                   # $E2E_OUT/name.png of the game window
+#   e2e_pixel name X Y              # prints "R G B" of that screenshot
+#   e2e_stop_game                   # SIGTERM (SDL_QUIT); prints nothing, returns its status
+#   e2e_wait_exit [SECONDS]         # waits for the game to end by itself; returns its status
+#   e2e_fail "why"                  # message, exit 1
+#
+# Xvfb and the game are always killed when the script exits. Screenshots stay in
+# $E2E_OUT (default: a folder under the build tree's Testing/, else a temp folder).
+set -u
+
+E2E_XVFB_PID=""
+E2E_GAME_PID=""
+E2E_WID=""
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${E2E_WORK:-}" ] && [ -f "$E2E_WORK/stderr.txt" ]; then
+        echo "--- game stderr:" >&2
+        cat "$E2E_WORK/stderr.txt" >&2
+    fi
+    exit 1
+}
+
+e2e_cleanup() {
+    if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+        kill -KILL "$E2E_GAME_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_XVFB_PID" ]; then
+        kill "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+    fi
+    [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
+
+# Starts Xvfb on a display it picks itself (-displayfd), so parallel tests never clash.
+e2e_start_xvfb() {
+    local fifo
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    # -noreset: classic SDL 1.2 opens and closes the display during start-up.
+    Xvfb -displayfd 3 -screen 0 640x480x16 -noreset -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    E2E_XVFB_PID=$!
+    local number=""
+    read -r -t 20 number <"$fifo" || true
+    rm -f "$fifo"
+    [ -n "$number" ] || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$number"
+    local i
+    for i in $(seq 1 50); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    e2e_fail "Xvfb on $DISPLAY does not answer"
+}
+
+e2e_init() {
+    E2E_SRC=${FIZZWICK_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+    local build=${1:-$E2E_SRC/build}
+    E2E_BIN=$(readlink -f "$build/fizzwick")
+    [ -x "$E2E_BIN" ] || e2e_fail "no fizzwick binary at $E2E_BIN"
+    [ -d "$E2E_SRC/data" ] || e2e_fail "no data/ in $E2E_SRC"
+    for tool in Xvfb xdotool xwd convert xdpyinfo; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
+    done
+    E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/fizzwick-e2e-XXXXXX")
+    ln -s "$E2E_SRC/data" "$E2E_WORK/data"
+    if [ -z "${E2E_OUT:-}" ]; then
+        E2E_OUT="$build/Testing/e2e/$(basename "$0" .sh)"
+    fi
+    mkdir -p "$E2E_OUT" 2>/dev/null || E2E_OUT=$(mktemp -d)
+    unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+    # No sound card on a build machine: the dummy audio driver keeps sound on.
+    export SDL_AUDIODRIVER=${E2E_AUDIODRIVER:-dummy}
+    e2e_start_xvfb
+}
+
+# Runs the game in the work folder; its output goes to stdout.txt and stderr.txt there.
+e2e_start_game() {
+    (cd "$E2E_WORK" && exec "$E2E_BIN" "$@" >stdout.txt 2>stderr.txt) &
+    E2E_GAME_PID=$!
+    E2E_START_NS=$(date +%s%N)
+}
+
+e2e_wait_window() {
+    local i
+    for i in $(seq 1 100); do
+        E2E_WID=$(xdotool search --onlyvisible --name '^Fizzwick$' 2>/dev/null | head -n 1)
+        if [ -n "$E2E_WID" ]; then
+            # No window manager: keys go to the window under the pointer.
+            xdotool mousemove --window "$E2E_WID" 320 470 2>/dev/null
+            xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || true
+            return 0
+        fi
+        kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game ended before its window appeared"
+        sleep 0.1
+    done
+    e2e_fail "no window named Fizzwick"
+}
+
+e2e_tap() {
+    xdotool keydown "$1"
+    sleep "${2:-0.12}"
+    xdotool keyup "$1"
+    sleep 0.15
+}
+
+e2e_shot() {
+    local target=${E2E_WID:-root}
+    if [ "$target" = root ]; then
+        xwd -root -silent | convert xwd:- "$E2E_OUT/$1.png"
+    else
+        xwd -id "$target" -silent | convert xwd:- "$E2E_OUT/$1.png"
+    fi
+}
+
+e2e_pixel() {
+    convert "$E2E_OUT/$1.png" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r+.5)] %[fx:int(255*g+.5)] %[fx:int(255*b+.5)]' info:
+}
+
+# Polls a command until it succeeds, for at most SECONDS (default 20).
+e2e_wait_until() {
+    local seconds=$1
+    shift
+    local deadline=$(( $(date +%s) + seconds ))
+    while ! "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
+e2e_wait_exit() {
+    local seconds=${1:-10} i
+    for i in $(seq 1 $(( seconds * 10 ))); do
+        if ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+            local status=0
+            wait "$E2E_GAME_PID" || status=$?
+            E2E_GAME_PID=""
+            return $status
+        fi
+        sleep 0.1
+    done
+    e2e_fail "the game did not end within $seconds s"
+}
+
+e2e_stop_game() {
+    kill -TERM "$E2E_GAME_PID" 2>/dev/null
+    e2e_wait_exit 10
+}
