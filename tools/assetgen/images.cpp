@@ -78,6 +78,25 @@ cairo_t *draw_image(int index)
     return cr ? cr : draw_text_image(index);
 }
 
+void stamp_image(cairo_t *cr, int index, int x, int y, int scale)
+{
+    cairo_t *src = draw_image(index);
+    cairo_surface_t *s = cairo_get_target(src);
+    cairo_surface_flush(s);
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const unsigned char *data = cairo_image_surface_get_data(s);
+    for (int sy = 0; sy < h; sy++)
+        for (int sx = 0; sx < w; sx++) {
+            unsigned px = *(const unsigned *)(data + sy * stride + 4 * sx) & 0xffffff;
+            if (px == 0xffffff)
+                continue;
+            box(cr, x + sx * scale, y + sy * scale, scale, scale,
+                {(px >> 16) / 255.0, ((px >> 8) & 0xff) / 255.0, (px & 0xff) / 255.0});
+        }
+    cairo_destroy(src);
+}
+
 // Desktop icon sizes installed under packaging/icons/hicolor.
 static const int desktop_icon_sizes[] = {32, 48, 64, 128};
 

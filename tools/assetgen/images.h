@@ -23,6 +23,9 @@ int make_dirs(const std::string &file);
 // Small deterministic generator (xorshift32), so every run draws the same speckles.
 unsigned rng_next(unsigned *state);
 
+// Copies the visible (non-white) pixels of image index onto cr at (x, y), each as a
+// scale x scale block, so game sprites can decorate the menu pictures.
+void stamp_image(cairo_t *cr, int index, int x, int y, int scale);
 // Draws image index into a fresh canvas of its own size; nullptr if it has no drawer.
 cairo_t *draw_image(int index);
 // The drawers, by group; each returns a finished canvas.

@@ -13,8 +13,9 @@ static const Paint SKY_LOW = {0.72, 0.88, 0.98};
 static const Paint BRICK = {0.72, 0.30, 0.20};
 static const Paint BRICK_DARK = {0.60, 0.23, 0.16};
 static const Paint MORTAR = {0.42, 0.20, 0.16};
-static const Paint WATER = {0.35, 0.75, 0.98};
-static const Paint WATER_LIGHT = {0.70, 0.92, 1.00};
+static const Paint WATER = {0.20, 0.82, 0.92};
+static const Paint WATER_LIGHT = {0.72, 0.97, 0.98};
+static const Paint STEEL = {0.74, 0.77, 0.84};
 static const Paint BOMB = {0.16, 0.16, 0.22};
 static const Paint BOMB_SHINE = {0.50, 0.52, 0.62};
 static const Paint FUSE = {0.72, 0.60, 0.40};
@@ -97,26 +98,66 @@ static cairo_t *background()
     return cr;
 }
 
-// Bucket w wide (64 or 32) with its water surface tilted by slosh (-1, 0, 1).
+// Bucket w wide (64 or 32) with its water leaning by slosh (-1 left, 0 level, 1 right).
 static cairo_t *bucket(int w, int slosh, const BucketPaint &p)
 {
     cairo_t *cr = canvas(w, 32, TRANSPARENT);
-    double m = w / 64.0;
-    double body[] = {2 * m + 1, 7, w - 2 * m - 1, 7, w - 8 * m, 30, 8 * m, 30};
-    polygon(cr, body, 4, p.body, OUTLINE, 2);
+    int in = w / 16;        // taper of each side from rim to base
+    // Body: outline, then the pail in three vertical shades.
+    double outer[] = {2.0, 9, w - 2.0, 9, w - 2.0 - in, 32, 2.0 + in, 32};
+    polygon(cr, outer, 4, OUTLINE, OUTLINE, 0);
+    double inner[] = {3.0, 9, w - 3.0, 9, w - 3.0 - in, 30, 3.0 + in, 30};
+    polygon(cr, inner, 4, p.body, OUTLINE, 0);
+    cairo_save(cr);
+    polygon(cr, inner, 4, p.body, OUTLINE, 0);
+    cairo_move_to(cr, inner[0], inner[1]);
+    for (int k = 1; k < 4; k++)
+        cairo_line_to(cr, inner[2 * k], inner[2 * k + 1]);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+    box(cr, 0, 9, 4 + w / 8, 23, p.light);
+    box(cr, w - 4 - w / 10, 9, w / 10 + 4, 23, p.dark);
     // Hoops.
-    box(cr, (int)(5 * m) + 2, 14, w - (int)(10 * m) - 4, 2, p.dark);
-    box(cr, (int)(7 * m) + 2, 23, w - (int)(14 * m) - 4, 2, p.dark);
-    box(cr, (int)(6 * m) + 3, 9, (int)(6 * m), 18, p.light);
-    // Water: a band across the mouth whose surface leans with the slosh.
-    double lean = slosh * 3.0;
-    double water[] = {3 * m + 1, 7, w - 3 * m - 1, 7, w - 3 * m - 1, 4.0 - lean, w / 2.0, 3.0,
-                      3 * m + 1, 4.0 + lean};
-    polygon(cr, water, 5, WATER, OUTLINE, 0);
-    box(cr, (int)(w / 2 - 6 * m + slosh * 6 * m), 4, (int)(8 * m), 1, WATER_LIGHT);
-    // Rim.
-    box(cr, 1, 6, w - 2, 3, OUTLINE);
-    box(cr, 2, 7, w - 4, 1, p.light);
+    box(cr, 0, 15, w, 2, p.dark);
+    box(cr, 0, 24, w, 2, p.dark);
+    box(cr, 0, 15, w, 1, OUTLINE);
+    box(cr, 0, 24, w, 1, OUTLINE);
+    cairo_restore(cr);
+    // Handle resting down the front, riveted below the rim.
+    cairo_move_to(cr, 5 + in / 2, 11);
+    cairo_curve_to(cr, 8, 22, w - 8, 22, w - 5 - in / 2, 11);
+    ink(cr, OUTLINE);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke_preserve(cr);
+    ink(cr, {0.78, 0.78, 0.82});
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    box(cr, 3 + in / 2, 10, 3, 3, OUTLINE);
+    box(cr, w - 6 - in / 2, 10, 3, 3, OUTLINE);
+    // Rim: the back edge (row 6), the water inside (row 7), the front lip (rows 8-10).
+    box(cr, 0, 6, w, 5, OUTLINE);
+    box(cr, 1, 7, w - 2, 1, WATER);
+    box(cr, 1, 9, w - 2, 1, STEEL);
+    // Water: a swell rising over the back edge on the leaning side, outlined on top.
+    int half = w / 2;
+    int crest = half + slosh * (w / 4);
+    for (int x = 2; x < w - 2; x++) {
+        double dist = fabs(x - crest) / (double)half;
+        int top = 6 - (int)lround((slosh ? 5.0 : 1.0) * (1.0 - dist) * (1.0 - dist));
+        if (top > 6)
+            top = 6;
+        box(cr, x, top, 1, 8 - top, WATER);
+        box(cr, x, top, 1, 1, (x + slosh * 2) % 6 < 2 ? WATER_LIGHT : mix(WATER, WATER_LIGHT, 0.4));
+        if (top < 6)
+            box(cr, x, top - 1, 1, 1, OUTLINE);
+    }
+    // Flung droplets above the swell when the water leans.
+    if (slosh) {
+        int dx = crest + slosh * (w / 6 + 2);
+        box(cr, dx - 1, 0, 4, 4, OUTLINE);
+        box(cr, dx, 1, 2, 2, WATER);
+        box(cr, dx, 1, 1, 1, WATER_LIGHT);
+    }
     return cr;
 }
 
@@ -202,9 +243,11 @@ static cairo_t *bomber(Face face)
     box(cr, 10, 16, 3, eye_h, OUTLINE);
     box(cr, 19, 16, 3, eye_h, OUTLINE);
     if (face == SAD) {
-        box(cr, 9, 14, 3, 1, OUTLINE); box(cr, 12, 13, 2, 1, OUTLINE);
-        box(cr, 20, 14, 3, 1, OUTLINE); box(cr, 18, 13, 2, 1, OUTLINE);
-        box(cr, 12, 26, 8, 1, OUTLINE); box(cr, 11, 27, 1, 2, OUTLINE); box(cr, 20, 27, 1, 2, OUTLINE);
+        // Worried brows rising to the middle, a frown, and a tear.
+        box(cr, 9, 14, 2, 1, OUTLINE); box(cr, 11, 13, 2, 1, OUTLINE);
+        box(cr, 21, 14, 2, 1, OUTLINE); box(cr, 19, 13, 2, 1, OUTLINE);
+        box(cr, 12, 25, 8, 1, OUTLINE); box(cr, 11, 26, 1, 2, OUTLINE); box(cr, 20, 26, 1, 2, OUTLINE);
+        box(cr, 10, 20, 2, 3, {0.20, 0.55, 0.95}); box(cr, 10, 20, 1, 1, WATER_LIGHT);
     } else if (face == HAPPY) {
         box(cr, 9, 13, 4, 1, OUTLINE); box(cr, 19, 13, 4, 1, OUTLINE);
         box(cr, 10, 24, 1, 2, OUTLINE); box(cr, 21, 24, 1, 2, OUTLINE);

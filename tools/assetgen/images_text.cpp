@@ -13,6 +13,9 @@ static const Paint DIM_TOP = {0.42, 0.44, 0.60};
 static const Paint DIM_LOW = {0.26, 0.27, 0.40};
 static const Paint AQUA_TOP = {0.70, 0.95, 1.00};
 static const Paint AQUA_LOW = {0.15, 0.55, 0.95};
+// Lit menu items sit on a blue plate; dim ones are grey letters on black.
+static const Paint PLATE = {0.16, 0.38, 0.88};
+static const Paint PLATE_EDGE = {0.45, 0.70, 1.00};
 static const Paint RED_TOP = {1.00, 0.60, 0.45};
 static const Paint RED_LOW = {0.85, 0.10, 0.10};
 
@@ -39,8 +42,8 @@ static cairo_t *menu_item(const char *text, bool lit)
 {
     cairo_t *cr = canvas(320, 40, BLACK);
     if (lit) {
-        box(cr, 4, 3, 312, 34, {0.55, 0.10, 0.45});
-        box(cr, 6, 5, 308, 30, {0.85, 0.20, 0.55});
+        box(cr, 4, 3, 312, 34, PLATE_EDGE);
+        box(cr, 6, 5, 308, 30, PLATE);
     }
     int tw = font_width(text, 4, 1);
     if (lit)
@@ -55,8 +58,8 @@ static cairo_t *option_value(const char *text, bool lit)
 {
     cairo_t *cr = canvas(192, 56, BLACK);
     if (lit) {
-        box(cr, 2, 6, 188, 44, {0.10, 0.45, 0.85});
-        box(cr, 4, 8, 184, 40, {0.20, 0.65, 0.95});
+        box(cr, 2, 6, 188, 44, PLATE_EDGE);
+        box(cr, 4, 8, 184, 40, PLATE);
     } else {
         box(cr, 2, 6, 188, 44, {0.12, 0.13, 0.22});
     }
@@ -97,9 +100,24 @@ static cairo_t *spray(Paint p, unsigned seed)
 static cairo_t *title_picture()
 {
     cairo_t *cr = canvas(640, 200, BLACK);
+    // A scatter of little sparks in the night sky behind the name.
+    unsigned seed = 0x7171e5u;
+    for (int k = 0; k < 40; k++) {
+        int x = (int)(rng_next(&seed) % 636), y = (int)(rng_next(&seed) % 196);
+        Paint c = k % 3 == 0 ? GOLD_TOP : k % 3 == 1 ? AQUA_TOP : DIM_TOP;
+        box(cr, x, y, 2, 2, mix(c, BLACK, 0.35));
+    }
     const char *name = "FIZZWICK";
-    int tw = font_width(name, 12, 1);
-    font_text(cr, name, (640 - tw) / 2, 40, 12, 1, GOLD_TOP, RED_LOW, RIM, 4);
+    int tw = font_width(name, 11, 1);
+    // A deep red shadow under the name, then the name itself.
+    font_text(cr, name, (640 - tw) / 2 + 5, 24, 11, 1, {0.55, 0.08, 0.10}, {0.35, 0.04, 0.08}, RIM, 0);
+    font_text(cr, name, (640 - tw) / 2, 18, 11, 1, GOLD_TOP, RED_LOW, RIM, 3);
+    // A lit bomb on the left, a sloshing bucket on the right, the motto between.
+    stamp_image(cr, IMG_BOMB3, 20, 104, 3);
+    stamp_image(cr, IMG_BUCKET3, 484, 132, 2);
+    stamp_image(cr, IMG_DROP_LEFT_UP, 492, 114, 2);
+    stamp_image(cr, IMG_DROP_UP, 540, 104, 2);
+    stamp_image(cr, IMG_DROP_RIGHT_UP, 590, 112, 2);
     const char *sub = "CATCH THE BOMBS!";
     int sw = font_width(sub, 3, 1);
     font_text(cr, sub, (640 - sw) / 2, 150, 3, 1, AQUA_TOP, AQUA_LOW, RIM, 0);

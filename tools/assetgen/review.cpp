@@ -86,8 +86,8 @@ static cairo_t *screen_canvas(int w, int h)
 
 static int contact_sheet(const std::string &dir)
 {
-    // Shelves of images left to right, wrapping at 1280 px.
-    const int sheet_w = 1280, pad = 6;
+    // Shelves of images left to right, wrapping at 1460 px.
+    const int sheet_w = 1460, pad = 6;
     int x = pad, y = pad, shelf = 0;
     int pos[IMG_COUNT][2];
     for (int i = 0; i < IMG_COUNT; i++) {
@@ -215,19 +215,82 @@ static int mock_paused(const std::string &dir)
     return finish(cr, dir, "mock-paused-plain.png");
 }
 
+// Sprays text the way the lettering does: 4 x 4 patches of the paint stamped along
+// every lit pixel of our pixel font (close enough to judge colour on the wall).
+static void spray_text(cairo_t *cr, const char *text, int y, int paint, int scale, unsigned *seed)
+{
+    int n = (int)strlen(text);
+    int cx = (640 - n * 6 * scale) / 2;
+    int pw = iw(paint), ph = ih(paint);
+    for (int i = 0; i < n; i++, cx += 6 * scale) {
+        const unsigned char *rows = font_glyph(text[i]);
+        if (!rows)
+            continue;
+        for (int r = 0; r < 7; r++)
+            for (int c = 0; c < 5; c++) {
+                if (!(rows[r] & (0x10 >> c)))
+                    continue;
+                for (int k = 0; k < scale; k++) {
+                    int x = cx + c * scale + (int)(rng_next(seed) % scale);
+                    int yy = y + r * scale + (int)(rng_next(seed) % scale);
+                    put_part(cr, paint, (int)(rng_next(seed) % (pw - 4)), (int)(rng_next(seed) % (ph - 4)),
+                             4, 4, x, yy);
+                    if (rng_next(seed) % 10 == 0)
+                        for (int d = 1; d < 5 + (int)(rng_next(seed) % 10); d++)
+                            put_part(cr, paint, 2, 2, 2, 2, x, yy + d);
+                }
+            }
+    }
+}
+
 static int mock_highscore(const std::string &dir)
 {
     cairo_t *cr = screen_canvas(640, 480);
     put(cr, IMG_BACKGROUND, 0, 0);
-    // Paint patches where the lettering lands, and the face risen behind the wall.
-    for (int x = 170; x < 470; x += 48)
-        put_part(cr, IMG_SPRAY_CYAN, 0, 0, 20, 40, x, 175);
-    for (int x = 68; x < 572; x += 42)
-        put_part(cr, IMG_SPRAY_BLACK, 0, 0, 28, 56, x, 225);
-    for (int x = 240; x < 420; x += 42)
-        put_part(cr, IMG_SPRAY_BLUE, 0, 0, 28, 56, x, 300);
+    unsigned seed = 12345;
+    spray_text(cr, "HIGH SCORE", 175, IMG_SPRAY_CYAN, 5, &seed);
+    spray_text(cr, "CAPTAIN FUSE", 225, IMG_SPRAY_BLACK, 7, &seed);
+    spray_text(cr, "10250", 300, IMG_SPRAY_BLUE, 7, &seed);
+    // The face risen behind the wall: its last rows hidden at the wall top.
     put_part(cr, IMG_BOMBER_AMAZED, 0, 0, 32, 64, 500, 67);
     return finish(cr, dir, "mock-highscore.png");
+}
+
+// Every sprite of 64 px or less, enlarged six times on grey, to judge single pixels.
+static int zoom_sheet(const std::string &dir)
+{
+    const int z = 6, sheet_w = 1460, pad = 8;
+    int x = pad, y = pad, shelf = 0;
+    int pos[IMG_COUNT][2];
+    for (int i = 0; i < IMG_COUNT; i++) {
+        pos[i][0] = -1;
+        if (iw(i) > 64 || ih(i) > 64)
+            continue;
+        if (x + iw(i) * z + pad > sheet_w) {
+            x = pad;
+            y += shelf + pad;
+            shelf = 0;
+        }
+        pos[i][0] = x;
+        pos[i][1] = y;
+        x += iw(i) * z + pad;
+        if (ih(i) * z > shelf)
+            shelf = ih(i) * z;
+    }
+    cairo_t *cr = screen_canvas(sheet_w, y + shelf + pad);
+    fill(cr, 0, 0, sheet_w, y + shelf + pad, 0.5, 0.5, 0.5);
+    for (int i = 0; i < IMG_COUNT; i++) {
+        if (pos[i][0] < 0)
+            continue;
+        cairo_save(cr);
+        cairo_translate(cr, pos[i][0], pos[i][1]);
+        cairo_scale(cr, z, z);
+        cairo_set_source_surface(cr, pictures[i], 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    return finish(cr, dir, "zoom-sprites.png");
 }
 
 static int mock_nameentry(const std::string &dir)
@@ -269,7 +332,7 @@ int write_review(const std::string &root, const std::string &dir)
     if (!failed)
         failed = contact_sheet(dir) + mock_title(dir) + mock_options(dir) +
                  mock_game(dir, false, "mock-game.png") + mock_game(dir, true, "mock-game-over.png") +
-                 mock_paused(dir) + mock_highscore(dir) + mock_nameentry(dir) + mock_loading(dir);
+                 mock_paused(dir) + mock_highscore(dir) + zoom_sheet(dir) + mock_nameentry(dir) + mock_loading(dir);
     for (int i = 0; i < IMG_COUNT; i++)
         if (pictures[i])
             cairo_surface_destroy(pictures[i]);
