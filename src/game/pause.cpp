@@ -36,6 +36,7 @@ int pausescreen()
     int done = 0;
     int result = PAUSE_RESUME;
     int last_pressed = NO_BUTTON;
+    int closed = 0;
     for (;;) {
         // The whole batch is read before done is looked at: 11 then 8 still leaves.
         SDL_Event ev;
@@ -58,9 +59,10 @@ int pausescreen()
                 else if (last_pressed == BUTTON_VOLUME_UP)
                     volume_step(+1);
             } else if (ev.type == SDL_QUIT) {
-                // A closed window or a signal on the desktop ends the program as Q does.
+                // A closed window or a signal on the desktop quits as Q does.
                 done = 1;
                 result = PAUSE_QUIT;
+                closed = 1;
             }
         }
 
@@ -77,5 +79,12 @@ int pausescreen()
 
     erase(area);
     my_updaterect(screen, area.x, area.y, area.w, area.h);
+    if (closed) {
+        // Queued again so that the game, too, knows the window was closed.
+        SDL_Event ev;
+        SDL_memset(&ev, 0, sizeof ev);
+        ev.type = SDL_QUIT;
+        SDL_PushEvent(&ev);
+    }
     return result;
 }

@@ -119,9 +119,11 @@ int sign_highscore(int who)
         if (ev.type == SDL_JOYBUTTONDOWN && press(ev.jbutton.button))
             break;
         if (ev.type == SDL_QUIT) {
-            // A closed window saves what is shown and passes the quit on to the title.
+            // A closed window saves what is shown at once and passes the quit on,
+            // so that the title ends the program.
+            savescore(highscore);
             SDL_PushEvent(&ev);
-            break;
+            return 0;
         }
 
         if (redraw) {
