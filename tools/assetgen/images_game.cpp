@@ -154,6 +154,8 @@ static cairo_t *bucket(int w, int slosh, const BucketPaint &p)
     // Flung droplets above the swell when the water leans.
     if (slosh) {
         int dx = crest + slosh * (w / 6 + 2);
+        // Kept clear of the sides, so the drop is never cut by the sprite's edge.
+        dx = dx < 3 ? 3 : dx > w - 5 ? w - 5 : dx;
         box(cr, dx - 1, 0, 4, 4, OUTLINE);
         box(cr, dx, 1, 2, 2, WATER);
         box(cr, dx, 1, 1, 1, WATER_LIGHT);
