@@ -43,7 +43,14 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${FIZZWICK_INSTALL_DAT
         PATTERN ".*" EXCLUDE)
 install(FILES packaging/${FIZZWICK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${FIZZWICK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES packaging/fizzwick.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# Debian ships man pages compressed, without a time stamp (gzip -n).
+set(FIZZWICK_MANPAGE ${PROJECT_BINARY_DIR}/packaging/fizzwick.6.gz)
+add_custom_command(OUTPUT ${FIZZWICK_MANPAGE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/fizzwick.6 ${PROJECT_BINARY_DIR}/packaging/fizzwick.6
+  COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/packaging/fizzwick.6
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/fizzwick.6 VERBATIM)
+add_custom_target(manpage ALL DEPENDS ${FIZZWICK_MANPAGE})
+install(FILES ${FIZZWICK_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
         FILES_MATCHING PATTERN "fizzwick.png")
 
@@ -65,8 +72,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The launcher is a POSIX shell script using mkdir, ln and readlink.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "coreutils")
+# The launcher needs only the shell and coreutils, which every system has.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/fizzwick/fizzwick")
 include(CPack)
 

@@ -1,122 +1,95 @@
 # Shared by install.sh and install-deb.sh: checks an installed tree and plays
 # its launcher to the title menu and out in a real X window.  Sourced, not run.
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
+src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# lib.sh removes E2E_WORK, and with it everything below, when the script ends.
+E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/fizzwick-install-XXXXXX")
+tmp=$E2E_WORK
+for tool in Xvfb xdotool import compare identify; do
+    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
+done
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/fizzwick-install.XXXXXX")
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
-
-# Starts Xvfb on a free display (16-bit, like the game) and exports DISPLAY.
-start_xvfb() {
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 640x480x16 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-    xvfb_pid=$!
-    i=0
-    while [ ! -s "$tmp/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-    [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-    DISPLAY=:$(cat "$tmp/display")
-    export DISPLAY
-}
-
-# Every path below the prefix with its size and time, to spot any write.
+# Every path below the prefix with its type, size and time, to spot any write.
 snapshot() { find "$1" -printf '%p %y %s %T@\n' | sort; }
 
 # check_layout PREFIX: the files sit where Debian's conventions for games put them.
 check_layout() {
-    p=$1
-    [ -x "$p/games/fizzwick" ] || fail "no launcher games/fizzwick"
-    [ -x "$p/lib/games/fizzwick/fizzwick" ] || fail "no program lib/games/fizzwick/fizzwick"
-    [ ! -e "$p/bin/fizzwick" ] || fail "the program is on PATH as bin/fizzwick"
+    local p=$1 dir size icon got
+    [ -x "$p/games/fizzwick" ] || e2e_fail "no launcher games/fizzwick"
+    [ -x "$p/lib/games/fizzwick/fizzwick" ] || e2e_fail "no program lib/games/fizzwick/fizzwick"
+    [ ! -e "$p/bin/fizzwick" ] || e2e_fail "the program is on PATH as bin/fizzwick"
     for dir in images sounds music; do
         [ -n "$(ls "$p/share/games/fizzwick/data/$dir" 2>/dev/null)" ] ||
-            fail "share/games/fizzwick/data/$dir is missing or empty"
+            e2e_fail "share/games/fizzwick/data/$dir is missing or empty"
     done
-    [ -f "$p/share/games/fizzwick/data/images/icon.png" ] || fail "no window icon in the data"
-    [ -f "$p/share/applications/io.github.fizzwick.Fizzwick.desktop" ] || fail "no desktop entry"
-    [ -f "$p/share/metainfo/io.github.fizzwick.Fizzwick.metainfo.xml" ] || fail "no metainfo"
-    [ -f "$p/share/man/man6/fizzwick.6" ] || fail "no man page in section 6"
+    [ -f "$p/share/games/fizzwick/data/images/icon.png" ] || e2e_fail "no window icon in the data"
+    [ -f "$p/share/applications/io.github.fizzwick.Fizzwick.desktop" ] || e2e_fail "no desktop entry"
+    [ -f "$p/share/metainfo/io.github.fizzwick.Fizzwick.metainfo.xml" ] || e2e_fail "no metainfo"
+    [ -f "$p/share/man/man6/fizzwick.6.gz" ] || e2e_fail "no man page in section 6"
     for size in 32 48 64 128; do
         icon=$p/share/icons/hicolor/${size}x${size}/apps/fizzwick.png
-        if [ -f "$icon" ]; then
-            got=$(identify -format '%wx%h' "$icon")
-            [ "$got" = "${size}x${size}" ] || fail "icon $icon is $got"
-        else
-            fail "no ${size}x${size} icon"
-        fi
+        [ -f "$icon" ] || e2e_fail "no ${size}x${size} icon"
+        got=$(identify -format '%wx%h' "$icon")
+        [ "$got" = "${size}x${size}" ] || e2e_fail "icon $icon is $got"
     done
 }
 
-# check_launcher_args PREFIX: arguments reach the program, the launcher works
-# through a symlink from elsewhere, and XDG_DATA_HOME chooses the folder.
+# check_launcher_args PREFIX: arguments and the exit status pass through, the
+# launcher works through a symlink from elsewhere, XDG_DATA_HOME picks the folder.
 check_launcher_args() {
-    p=$1
+    local p=$1 run out status
     mkdir -p "$tmp/bin" "$tmp/xdg"
     ln -s "$p/games/fizzwick" "$tmp/bin/fizzwick"
     for run in 1 2; do
-        out=$(env -u DISPLAY HOME="$tmp/nohome" XDG_DATA_HOME="$tmp/xdg" "$tmp/bin/fizzwick" --usage 2>&1)
-        status=$?
-        [ $status -eq 0 ] || fail "launcher --usage (run $run): status $status: $out"
-        case $out in "Usage: "*"--disable-sound"*) ;; *) fail "launcher --usage printed: $out" ;; esac
+        status=0
+        out=$(cd / && env -u DISPLAY HOME="$tmp/nohome" XDG_DATA_HOME="$tmp/xdg" "$tmp/bin/fizzwick" --usage 2>&1) ||
+            status=$?
+        [ $status -eq 0 ] || e2e_fail "launcher --usage (run $run): status $status: $out"
+        case $out in "Usage: "*"--disable-sound"*) ;; *) e2e_fail "launcher --usage printed: $out" ;; esac
     done
-    [ -L "$tmp/xdg/fizzwick/data" ] || fail "no data link in \$XDG_DATA_HOME/fizzwick"
+    [ -L "$tmp/xdg/fizzwick/data" ] || e2e_fail "no data link in \$XDG_DATA_HOME/fizzwick"
     [ "$(readlink -f "$tmp/xdg/fizzwick/data")" = "$(readlink -f "$p/share/games/fizzwick/data")" ] ||
-        fail "data link points to $(readlink "$tmp/xdg/fizzwick/data")"
-    # A second run replaces the link instead of putting one inside the data.
-    [ ! -e "$p/share/games/fizzwick/data/data" ] || fail "a second run linked data inside the data"
-    [ ! -e "$tmp/nohome" ] || fail "HOME was used although XDG_DATA_HOME was set"
+        e2e_fail "the data link points to $(readlink "$tmp/xdg/fizzwick/data")"
+    # The second run replaced the link instead of putting one inside the data.
+    [ ! -e "$p/share/games/fizzwick/data/data" ] || e2e_fail "a second run linked data inside the data"
+    [ ! -e "$tmp/nohome" ] || e2e_fail "HOME was used although XDG_DATA_HOME was set"
 
-    env HOME="$tmp/nohome" XDG_DATA_HOME="$tmp/xdg" "$tmp/bin/fizzwick" --no-such-option >/dev/null 2>&1
-    status=$?
-    [ $status -eq 1 ] || fail "launcher with a bad option: status $status, not 1"
+    status=0
+    env HOME="$tmp/nohome" XDG_DATA_HOME="$tmp/xdg" "$tmp/bin/fizzwick" --no-such-option >/dev/null 2>&1 ||
+        status=$?
+    [ $status -eq 1 ] || e2e_fail "launcher with a bad option: status $status, not 1"
 }
 
-# play LAUNCHER HOME: starts the game, waits for its window and the title
-# menu, leaves with Escape then Return, and expects status 0.
+# The title picture as the screen shows it: its white is the colour key.
+convert "$src/data/images/title/title.png" -fill black -opaque white "$tmp/title-keyed.png"
+title_shown() {
+    import -window root "$tmp/shot.png" 2>/dev/null || return 1
+    local differ
+    differ=$(compare -metric AE -fuzz 8% "$tmp/shot.png[640x200+0+0]" "$tmp/title-keyed.png" null: 2>&1)
+    [ "${differ%%.*}" -lt 200 ] 2>/dev/null
+}
+
+# play LAUNCHER HOME: starts the launcher from / with only HOME set, waits for
+# the title menu, leaves it with Escape (exit item) then Return, wants status 0.
 play() {
-    launcher=$1
-    home=$2
+    local launcher=$1 home=$2 status=0
     mkdir -p "$home"
-    env -u XDG_DATA_HOME HOME="$home" SDL_AUDIODRIVER=dummy "$launcher" >"$tmp/game.log" 2>&1 &
-    game_pid=$!
-    wid=$(timeout 30 xdotool search --sync --name '^Fizzwick$' 2>/dev/null | head -n 1)
-    if [ -z "$wid" ]; then
-        kill "$game_pid" 2>/dev/null
-        cat "$tmp/game.log"
-        fail "no window \"Fizzwick\" within 30 s"
-        return
-    fi
-    # The loading bar runs before the menu answers; a player waits for it too.
-    sleep 3
-    # Without a window manager keys go to the window under the pointer.
-    xdotool mousemove --window "$wid" 320 240
-    for key in Escape Return; do
-        xdotool keydown "$key"
-        sleep 0.15
-        xdotool keyup "$key"
-        sleep 0.5
-    done
-    i=0
-    while kill -0 "$game_pid" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-    if kill -0 "$game_pid" 2>/dev/null; then
-        kill "$game_pid"
-        fail "Escape, Return did not leave the game"
-    fi
-    wait "$game_pid"
-    status=$?
-    [ $status -eq 0 ] || { cat "$tmp/game.log"; fail "the game ended with status $status"; }
+    (cd / && exec env -u XDG_DATA_HOME HOME="$home" "$launcher" >"$tmp/stdout.txt" 2>"$tmp/stderr.txt") &
+    E2E_GAME_PID=$!
+    e2e_wait_window
+    e2e_wait_until 30 title_shown || e2e_fail "the installed game never showed its title menu"
+    e2e_tap Escape
+    e2e_tap Return
+    e2e_wait_exit 10 || status=$?
+    [ $status -eq 0 ] || e2e_fail "the installed game ended with status $status"
 }
 
 # check_user_files HOME PREFIX: the run's files are in the per-user folder.
 check_user_files() {
-    folder=$1/.local/share/fizzwick
-    [ -f "$folder/fizzwick.dat" ] || fail "no fizzwick.dat in $folder"
-    [ -L "$folder/data" ] || fail "no data link in $folder"
+    local folder=$1/.local/share/fizzwick
+    [ -f "$folder/fizzwick.dat" ] || e2e_fail "no fizzwick.dat in $folder"
+    [ -L "$folder/data" ] || e2e_fail "no data link in $folder"
     [ "$(readlink -f "$folder/data")" = "$(readlink -f "$2/share/games/fizzwick/data")" ] ||
-        fail "the data link in $folder points elsewhere"
+        e2e_fail "the data link in $folder points elsewhere"
 }
