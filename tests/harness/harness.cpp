@@ -5,6 +5,7 @@
 #include "frame/setup.h"
 #include "highscore/scorefile.h"
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -588,4 +589,64 @@ Uint32 surface_rgb(SDL_Surface *surface, int px, int py)
     Uint8 r, g, b;
     SDL_GetRGB(value, surface->format, &r, &g, &b);
     return (Uint32)r << 16 | (Uint32)g << 8 | b;
+}
+
+static std::string read_file(const std::string &path)
+{
+    std::string text;
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file == nullptr) return text;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    fclose(file);
+    return text;
+}
+
+ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string &argv0,
+                        const std::string &dir, const std::vector<std::string> &env, int timeout_ms)
+{
+    ProgramRun run{-1, "", ""};
+    std::string where = dir.empty() ? work_dir : dir;
+    std::string out_path = where + "/harness-run-out.txt";
+    std::string err_path = where + "/harness-run-err.txt";
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(where.c_str()) != 0) _exit(126);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const std::string &pair : env)
+            putenv(strdup(pair.c_str()));
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0) _exit(126);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char *> argv;
+        argv.push_back(strdup(argv0.c_str()));
+        for (const std::string &arg : args)
+            argv.push_back(strdup(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(FIZZWICK_BINARY, argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    int waited = 0;
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+        if (waited >= timeout_ms) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            break;
+        }
+        usleep(10000);
+        waited += 10;
+    }
+    if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    run.out = read_file(out_path);
+    run.err = read_file(err_path);
+    unlink(out_path.c_str());
+    unlink(err_path.c_str());
+    return run;
 }

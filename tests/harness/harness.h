@@ -133,3 +133,17 @@ std::string copy_data_tree();
 
 // The pixel of any surface as 0xRRGGBB (for captured child screens and loaded files).
 Uint32 surface_rgb(SDL_Surface *surface, int px, int py);
+
+// --- The real binary ---
+
+struct ProgramRun {
+    int status;        // exit status, or -1 when it did not exit normally
+    std::string out;   // standard output
+    std::string err;   // standard error
+};
+// Runs build/fizzwick with args (argv[0] is argv0) in folder dir (default: the
+// work folder), with the dummy drivers and extra environment entries; kills it
+// after timeout_ms of real time.
+ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string &argv0 = "fizzwick",
+                        const std::string &dir = "", const std::vector<std::string> &env = {},
+                        int timeout_ms = 20000);

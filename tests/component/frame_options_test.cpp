@@ -1,0 +1,180 @@
+// fizzwick.dat: the reader's table of lines, the writer's 30 lines, round trip,
+// the warnings, and the replacement that never leaves a cut file.
+#include "harness.h"
+#include "frame/optionsfile.h"
+#include "frame/settings.h"
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static void write_raw(const std::string &text)
+{
+    std::ofstream file("fizzwick.dat", std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+static std::string read_raw(const char *path = "fizzwick.dat")
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+static std::string expected_file(const char *details, const char *diff1, const char *diff2, int effects, int music)
+{
+    std::string text =
+        "# Fizzwick options file\n\n"
+        "# Set \"details\" to \"zen\" for plain background,\n"
+        "# or \"normal\" for photorealistic background.\n\n"
+        "# (Default: normal)\n\n"
+        "details=" + std::string(details) + "\n\n\n"
+        "# Set \"diff#\" to \"hard\" for thin buckets, or\n"
+        "# \"normal\" for wide buckets.\n"
+        "# Where \"#\" is \"1\" or \"2\", for player one or two.\n\n"
+        "# (Default: normal)\n\n"
+        "diff1=" + diff1 + "\n"
+        "diff2=" + diff2 + "\n\n"
+        "# Set \"effects\" and \"music\" to a value between 0 and 8.\n"
+        "# Where \"0\" is silent and \"8\" is maximum volume (loud).\n"
+        "# Where \"effects\" sets sound effects volume, and\n"
+        "# where \"music\" sets music volume.\n\n"
+        "# (Default: 7 and 5, respectively)\n\n"
+        "effects=" + std::to_string(effects) + "\n"
+        "music=" + std::to_string(music) + "\n\n"
+        "# (File automatically created.)\n";
+    return text;
+}
+
+struct Settings {
+    int zen, w0, w1, effects, music;
+    bool operator==(const Settings &o) const
+    {
+        return zen == o.zen && w0 == o.w0 && w1 == o.w1 && effects == o.effects && music == o.music;
+    }
+};
+
+static Settings current()
+{
+    return Settings{zen, width[0], width[1], effects_volume, music_volume};
+}
+
+static void PrintTo(const Settings &s, std::ostream *os)
+{
+    *os << "zen " << s.zen << " width " << s.w0 << "," << s.w1 << " effects " << s.effects
+        << " music " << s.music;
+}
+
+class OptionsFile : public HarnessTest {
+protected:
+    void TearDown() override { unlink("fizzwick.dat"); }
+};
+
+TEST_F(OptionsFile, ReaderTableOfLines)
+{
+    const Settings defaults{0, 2, 2, 7, 5};
+    struct Case {
+        const char *name;
+        std::string text;
+        Settings want;
+    };
+    const std::string long_line = std::string(600, 'x') + "\n";
+    const Case cases[] = {
+        {"empty file", "", defaults},
+        {"all set", "details=zen\ndiff1=hard\ndiff2=hard\neffects=3\nmusic=1\n", {1, 1, 1, 3, 1}},
+        {"only diff2", "diff2=hard\n", {0, 2, 1, 7, 5}},
+        {"capital value", "details=ZEN\ndiff1=Hard\n", defaults},
+        {"value then blank", "details=zen \ndiff1=hard \n", defaults},
+        {"blank before key", " details=zen\n effects=1\n", defaults},
+        {"key in capitals", "Details=zen\nEFFECTS=1\n", defaults},
+        {"comment", "# details=zen\n#effects=1\n", defaults},
+        {"effects empty is 0", "effects=\n", {0, 2, 2, 0, 5}},
+        {"number then text", "effects=4dB\nmusic= 6 loud\n", {0, 2, 2, 4, 6}},
+        {"clamped", "effects=12\nmusic=-3\n", {0, 2, 2, 8, 0}},
+        {"zen is never undone", "details=zen\ndetails=normal\n", {1, 2, 2, 7, 5}},
+        {"last music wins", "music=2\nmusic=6\n", {0, 2, 2, 7, 6}},
+        {"carriage return keeps zen off", "details=zen\r\ndiff1=hard\r\neffects=3\r\n", {0, 2, 2, 3, 5}},
+        {"last line without newline", "effects=2\nmusic=1", {0, 2, 2, 2, 5}},
+        {"NUL-led line skipped", std::string("\0effects=1\n", 11) + "music=3\n", {0, 2, 2, 7, 3}},
+        // 510 characters and a newline are one line; the key still matches at its start.
+        {"line of 510 characters", "music=4" + std::string(503, ' ') + "\n", {0, 2, 2, 7, 4}},
+        // A longer line is read in pieces of 511 that are matched like lines:
+        // the second piece here starts with "effects=".
+        {"piece of a long line", std::string(511, '#') + "effects=12\n", {0, 2, 2, 8, 5}},
+        // A piece of 511 loses its last character, here the digit 3.
+        {"cut piece", "effects=" + std::string(502, '0') + "3" + "4\n", {0, 2, 2, 0, 5}},
+        {"long junk line", long_line + "music=8\n", {0, 2, 2, 7, 8}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        harness_reset();
+        write_raw(c.text);
+        read_options();
+        EXPECT_EQ(current(), c.want);
+    }
+}
+
+TEST_F(OptionsFile, WriterLinesAndRoundTrip)
+{
+    write_options();
+    EXPECT_EQ(read_raw(), expected_file("normal", "normal", "normal", 7, 5));
+
+    // Anything but 1 is written as normal.
+    zen = 2;
+    width[0] = 0;
+    width[1] = 3;
+    write_options();
+    EXPECT_EQ(read_raw(), expected_file("normal", "normal", "normal", 7, 5));
+
+    zen = 1;
+    width[0] = 2;
+    width[1] = 1;
+    effects_volume = 0;
+    music_volume = 8;
+    write_options();
+    EXPECT_EQ(read_raw(), expected_file("zen", "normal", "hard", 0, 8));
+    EXPECT_EQ(access("fizzwick.dat.new", F_OK), -1);
+
+    harness_reset();
+    read_options();
+    EXPECT_EQ(current(), (Settings{1, 2, 1, 0, 8}));
+}
+
+TEST_F(OptionsFile, MissingFileWarnsAndKeepsDefaults)
+{
+    unlink("fizzwick.dat");
+    testing::internal::CaptureStderr();
+    read_options();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "\nWarning: I could not open the options file for read:\n"
+              "fizzwick.dat\nThe error that occured was:\nNo such file or directory\n\n");
+    EXPECT_EQ(current(), (Settings{0, 2, 2, 7, 5}));
+}
+
+TEST_F(OptionsFile, WriteFailuresWarnAndKeepTheOldFileWhole)
+{
+    // The temporary file cannot be created (a folder is in its way, which stops
+    // root as well): the open warning, and the old file is untouched.
+    write_raw("music=3\n");
+    mkdir("fizzwick.dat.new", 0755);
+    testing::internal::CaptureStderr();
+    write_options();
+    std::string err = testing::internal::GetCapturedStderr();
+    rmdir("fizzwick.dat.new");
+    EXPECT_EQ(err,
+              "\nWarning: I could not open the options file for write:\n"
+              "fizzwick.dat\nThe error that occured was:\nIs a directory\n\n");
+    EXPECT_EQ(read_raw(), "music=3\n");
+
+    // A full disk: the temporary file opens but its data cannot be stored.
+    ASSERT_EQ(symlink("/dev/full", "fizzwick.dat.new"), 0);
+    testing::internal::CaptureStderr();
+    write_options();
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("for write:\nfizzwick.dat\nThe error that occured was:\nNo space left on device\n"),
+              std::string::npos) << err;
+    EXPECT_EQ(read_raw(), "music=3\n");
+    EXPECT_EQ(access("fizzwick.dat.new", F_OK), -1);
+}

@@ -1,0 +1,140 @@
+// highscore.dat's 20-byte record, its damaged forms, failed saves, and the screenshot.
+#include "harness.h"
+#include "frame/setup.h"
+#include "highscore/scorefile.h"
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static std::string read_bytes(const char *path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+static void write_bytes(const std::string &bytes)
+{
+    std::ofstream file("highscore.dat", std::ios::binary | std::ios::trunc);
+    file << bytes;
+}
+
+class ScoreFile : public HarnessTest {
+protected:
+    void TearDown() override
+    {
+        unlink("highscore.dat");
+        unlink("screenshot.bmp");
+    }
+};
+
+TEST_F(ScoreFile, RecordBytesAndRoundTrip)
+{
+    ASSERT_EQ(savescore(500), 0);
+    std::string bytes = read_bytes("highscore.dat");
+    const std::string want = std::string("CAPTAIN FUSE\0\0\0\0", 16) + std::string("\xF4\x01\x00\x00", 4);
+    EXPECT_EQ(bytes, want);
+
+    // Saving again replaces the record; a negative score and an empty name survive.
+    highscorer[0] = '\0';
+    ASSERT_EQ(savescore(-2), 0);
+    EXPECT_EQ(read_bytes("highscore.dat"), std::string(16, '\0') + "\xFE\xFF\xFF\xFF");
+    highscore = 0;
+    strcpy(highscorer, "X");
+    EXPECT_EQ(loadscore(), 0);
+    EXPECT_EQ(highscore, -2);
+    EXPECT_STREQ(highscorer, "");
+
+    strcpy(highscorer, "ABCDEFGHIJKLMNO");  // 15 letters, the most that fits
+    ASSERT_EQ(savescore(123456789), 0);
+    highscore = 0;
+    highscorer[0] = '\0';
+    EXPECT_EQ(loadscore(), 0);
+    EXPECT_EQ(highscore, 123456789);
+    EXPECT_STREQ(highscorer, "ABCDEFGHIJKLMNO");
+}
+
+TEST_F(ScoreFile, MissingFileGivesDefaultsAndCreatesNothing)
+{
+    highscore = 9;
+    strcpy(highscorer, "ME");
+    EXPECT_EQ(loadscore(), 1);
+    EXPECT_EQ(highscore, 500);
+    EXPECT_STREQ(highscorer, "CAPTAIN FUSE");
+    EXPECT_EQ(access("highscore.dat", F_OK), -1);
+}
+
+TEST_F(ScoreFile, DamagedFilesKeepTheValuesHeld)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"19 bytes", std::string("BOB\0", 4) + std::string(15, '\x01')},
+        {"name without its zero byte", std::string(16, 'A') + std::string("\x10\x00\x00\x00", 4)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        write_bytes(c.bytes);
+        highscore = 777;
+        strcpy(highscorer, "HELD");
+        loadscore();
+        EXPECT_EQ(highscore, 777);
+        EXPECT_STREQ(highscorer, "HELD");
+    }
+    // Bytes after the name's zero byte carry no meaning.
+    write_bytes(std::string("AB\0ZZZZZZZZZZZZZ", 16) + std::string("\x01\x02\x00\x00", 4));
+    loadscore();
+    EXPECT_EQ(highscore, 0x201);
+    EXPECT_STREQ(highscorer, "AB");
+}
+
+TEST_F(ScoreFile, FailedSaveIsSilentReturnsOneAndKeepsTheOldRecord)
+{
+    ASSERT_EQ(savescore(600), 0);
+    const std::string before = read_bytes("highscore.dat");
+    // Creation blocked (also for root), then a full disk.
+    mkdir("highscore.dat.new", 0755);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(savescore(900), 1);
+    rmdir("highscore.dat.new");
+    ASSERT_EQ(symlink("/dev/full", "highscore.dat.new"), 0);
+    EXPECT_EQ(savescore(900), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(read_bytes("highscore.dat"), before);
+    EXPECT_EQ(access("highscore.dat.new", F_OK), -1);
+    if (geteuid() != 0) {
+        chmod(".", 0555);
+        EXPECT_EQ(savescore(900), 1);
+        chmod(".", 0755);
+    }
+}
+
+TEST_F(ScoreFile, ScreenshotWritesTheScreenAndReplacesTheLastOne)
+{
+    SDL_Rect left = {0, 0, 320, 480};
+    SDL_FillRect(screen, &left, SDL_MapRGB(screen->format, 255, 0, 0));
+    screencapture(screen, "screenshot.bmp");
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 255));
+    screencapture(screen, "screenshot.bmp");
+    SDL_Surface *shot = SDL_LoadBMP("screenshot.bmp");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 640);
+    EXPECT_EQ(shot->h, 480);
+    EXPECT_EQ(shot->format->BitsPerPixel, 24);
+    // Pure blue survives the 16-bit display as 0, 0, 248.
+    EXPECT_EQ(surface_rgb(shot, 10, 10), 0x0000F8u);
+    SDL_FreeSurface(shot);
+
+    // A folder that cannot take the file: nothing said, nothing written.
+    testing::internal::CaptureStderr();
+    screencapture(screen, "no-such-folder/screenshot.bmp");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}

@@ -1,0 +1,23 @@
+// A small player for the tests: reads the game's state once a frame and presses
+// the console's buttons to catch (or dodge) the bombs, fire waves and sign the best score.
+#pragma once
+
+// --- What the bot does; set before the game starts (bot_reset gives the defaults) ---
+extern int bot_playing;       // 1: moves the stack under the bombs (default 1)
+extern int bot_miss;          // 1: keeps the stack away from the bombs instead (default 0)
+extern int bot_fire;          // 1: fires whenever a wave can start (default 1)
+extern int bot_leave_at_game_over;  // 1: presses 11 once the game is over (default 1)
+extern int bot_stop_at_level; // leaves (button 11) once this level is reached, 0 never (default 0)
+extern const char *bot_name;  // letters A-Z signed at the name entry, finished with 8 (default "BOT")
+
+// --- What the bot saw ---
+extern int bot_frames;        // game frames it has seen
+extern int bot_top_level;     // highest level seen for any player
+extern int bot_signed;        // 1 once it queued the name entry's buttons
+
+// Back to the defaults and a fresh count; call before each game.
+void bot_reset();
+// Call from the harness's delay hook; acts once per game frame (the first sleep in it).
+void bot_step();
+// Pushes one press (down 1) or release (0) of a console button of joystick 0.
+void bot_button(int button, int down);
