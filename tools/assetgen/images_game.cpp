@@ -10,9 +10,9 @@ static const Paint FRAME = {0.10, 0.11, 0.22};
 static const Paint FRAME_EDGE = {0.22, 0.24, 0.42};
 static const Paint SKY_TOP = {0.38, 0.66, 0.95};
 static const Paint SKY_LOW = {0.72, 0.88, 0.98};
-static const Paint BRICK = {0.72, 0.30, 0.20};
-static const Paint BRICK_DARK = {0.60, 0.23, 0.16};
-static const Paint MORTAR = {0.42, 0.20, 0.16};
+static const Paint BRICK = {0.85, 0.50, 0.32};
+static const Paint BRICK_DARK = {0.78, 0.43, 0.27};
+static const Paint MORTAR = {0.58, 0.33, 0.24};
 static const Paint WATER = {0.20, 0.82, 0.92};
 static const Paint WATER_LIGHT = {0.72, 0.97, 0.98};
 static const Paint STEEL = {0.74, 0.77, 0.84};
@@ -209,55 +209,91 @@ static cairo_t *explosion(int phase)
 
 enum Face { SAD, HAPPY, AMAZED };
 
+static const Paint SHIRT_RED = {0.86, 0.20, 0.22};
+static const Paint SHIRT_CREAM = {0.98, 0.90, 0.76};
+static const Paint TROUSERS = {0.20, 0.24, 0.48};
+static const Paint EYE_WHITE = {0.96, 0.95, 0.90};
+
+// An arm from the shoulder at (x, 33): down by the side, or raised beside the head.
+static void arm(cairo_t *cr, int x, bool raised)
+{
+    if (raised) {
+        box(cr, x, 17, 5, 17, OUTLINE);
+        box(cr, x + 1, 22, 3, 11, SHIRT_CREAM);
+        box(cr, x + 1, 25, 3, 2, SHIRT_RED);
+        box(cr, x + 1, 29, 3, 2, SHIRT_RED);
+        box(cr, x + 1, 18, 3, 3, SKIN);
+    } else {
+        box(cr, x, 33, 5, 17, OUTLINE);
+        box(cr, x + 1, 34, 3, 12, SHIRT_CREAM);
+        box(cr, x + 1, 37, 3, 2, SHIRT_RED);
+        box(cr, x + 1, 41, 3, 2, SHIRT_RED);
+        box(cr, x + 1, 46, 3, 3, SKIN);
+    }
+}
+
+// An eye 4 x 4 at (x, y); the pupil sits at (px, py) inside it.
+static void eye(cairo_t *cr, int x, int y, int px, int py)
+{
+    box(cr, x - 1, y - 1, 6, 6, OUTLINE);
+    box(cr, x, y, 4, 4, EYE_WHITE);
+    box(cr, x + px, y + py, 2, 2, OUTLINE);
+}
+
 static cairo_t *bomber(Face face)
 {
     cairo_t *cr = canvas(32, 64, TRANSPARENT);
-    // Legs and shoes: feet rest on the wall top (screen row 126).
-    box(cr, 9, 50, 6, 9, OUTLINE);
-    box(cr, 17, 50, 6, 9, OUTLINE);
-    box(cr, 10, 50, 4, 8, {0.20, 0.22, 0.40});
-    box(cr, 18, 50, 4, 8, {0.20, 0.22, 0.40});
-    box(cr, 6, 57, 9, 4, OUTLINE);
-    box(cr, 17, 57, 9, 4, OUTLINE);
+    // Legs and shoes: the soles end on row 60, on the wall top at screen row 127.
+    box(cr, 9, 49, 6, 9, OUTLINE);
+    box(cr, 17, 49, 6, 9, OUTLINE);
+    box(cr, 10, 49, 4, 8, TROUSERS);
+    box(cr, 18, 49, 4, 8, TROUSERS);
+    box(cr, 6, 56, 9, 5, OUTLINE);
+    box(cr, 17, 56, 9, 5, OUTLINE);
+    box(cr, 7, 57, 5, 2, {0.40, 0.30, 0.25});
+    box(cr, 20, 57, 5, 2, {0.40, 0.30, 0.25});
     // Striped jumper.
-    box(cr, 6, 31, 20, 21, OUTLINE);
-    for (int y = 32; y < 51; y++)
-        box(cr, 7, y, 18, 1, ((y / 3) & 1) ? Paint{0.95, 0.85, 0.20} : Paint{0.15, 0.15, 0.20});
-    // Arms.
-    box(cr, 2, 33, 5, 14, OUTLINE);
-    box(cr, 25, 33, 5, 14, OUTLINE);
-    box(cr, 3, 34, 3, 12, {0.95, 0.85, 0.20});
-    box(cr, 26, 34, 3, 12, {0.95, 0.85, 0.20});
-    box(cr, 2, 46, 5, 4, OUTLINE);
-    box(cr, 25, 46, 5, 4, OUTLINE);
-    box(cr, 3, 46, 3, 3, SKIN);
-    box(cr, 26, 46, 3, 3, SKIN);
+    box(cr, 6, 31, 20, 20, OUTLINE);
+    for (int y = 32; y < 50; y++)
+        box(cr, 7, y, 18, 1, ((y - 32) / 3) & 1 ? SHIRT_RED : SHIRT_CREAM);
+    // Arms: thrown up in amazement, else down by the sides.
+    arm(cr, 2, face == AMAZED);
+    arm(cr, 25, face == AMAZED);
     // Head.
     disc(cr, 16, 20, 11, OUTLINE);
     disc(cr, 16, 20, 10, SKIN);
-    // Bowler hat.
+    // Bowler hat: a dome with a band and a brim.
+    disc(cr, 16, 9, 8, OUTLINE);
     box(cr, 4, 9, 24, 4, OUTLINE);
-    box(cr, 8, 1, 16, 10, OUTLINE);
-    box(cr, 9, 2, 14, 8, {0.22, 0.20, 0.25});
-    box(cr, 9, 8, 14, 2, {0.80, 0.20, 0.20});
-    // Eyes, brows, mouth by mood.
-    int eye_h = face == AMAZED ? 4 : 3;
-    box(cr, 10, 16, 3, eye_h, OUTLINE);
-    box(cr, 19, 16, 3, eye_h, OUTLINE);
+    disc(cr, 16, 9, 7, {0.22, 0.20, 0.26});
+    box(cr, 5, 10, 22, 2, {0.22, 0.20, 0.26});
+    box(cr, 9, 7, 14, 2, SHIRT_RED);
+    box(cr, 12, 3, 3, 2, {0.45, 0.42, 0.50});
     if (face == SAD) {
-        // Worried brows rising to the middle, a frown, and a tear.
-        box(cr, 9, 14, 2, 1, OUTLINE); box(cr, 11, 13, 2, 1, OUTLINE);
-        box(cr, 21, 14, 2, 1, OUTLINE); box(cr, 19, 13, 2, 1, OUTLINE);
+        // Worried brows, eyes looking down, a frown and a tear.
+        box(cr, 8, 14, 2, 1, OUTLINE); box(cr, 10, 13, 3, 1, OUTLINE);
+        box(cr, 22, 14, 2, 1, OUTLINE); box(cr, 19, 13, 3, 1, OUTLINE);
+        box(cr, 10, 17, 2, 3, OUTLINE);
+        box(cr, 20, 17, 2, 3, OUTLINE);
         box(cr, 12, 25, 8, 1, OUTLINE); box(cr, 11, 26, 1, 2, OUTLINE); box(cr, 20, 26, 1, 2, OUTLINE);
-        box(cr, 10, 20, 2, 3, {0.20, 0.55, 0.95}); box(cr, 10, 20, 1, 1, WATER_LIGHT);
+        box(cr, 8, 22, 2, 3, {0.20, 0.55, 0.95}); box(cr, 8, 22, 1, 1, WATER_LIGHT);
     } else if (face == HAPPY) {
-        box(cr, 9, 13, 4, 1, OUTLINE); box(cr, 19, 13, 4, 1, OUTLINE);
-        box(cr, 10, 24, 1, 2, OUTLINE); box(cr, 21, 24, 1, 2, OUTLINE);
-        box(cr, 11, 26, 10, 2, OUTLINE); box(cr, 12, 26, 8, 1, {0.80, 0.20, 0.25});
-        box(cr, 7, 22, 3, 2, CHEEK); box(cr, 22, 22, 3, 2, CHEEK);
+        // Eyes closed in a grin (upturned arcs), rosy cheeks, a wide open smile.
+        box(cr, 9, 17, 1, 2, OUTLINE); box(cr, 10, 16, 2, 1, OUTLINE); box(cr, 12, 17, 1, 2, OUTLINE);
+        box(cr, 19, 17, 1, 2, OUTLINE); box(cr, 20, 16, 2, 1, OUTLINE); box(cr, 22, 17, 1, 2, OUTLINE);
+        box(cr, 6, 21, 3, 2, CHEEK); box(cr, 23, 21, 3, 2, CHEEK);
+        box(cr, 10, 22, 12, 1, OUTLINE);
+        box(cr, 10, 23, 12, 3, OUTLINE);
+        box(cr, 11, 23, 10, 1, EYE_WHITE);
+        box(cr, 12, 24, 8, 1, {0.80, 0.20, 0.25});
+        box(cr, 12, 26, 8, 1, OUTLINE);
     } else {
-        box(cr, 9, 12, 4, 1, OUTLINE); box(cr, 19, 12, 4, 1, OUTLINE);
-        box(cr, 14, 23, 4, 6, OUTLINE); box(cr, 15, 24, 2, 4, {0.55, 0.10, 0.15});
+        // Brows high, eyes wide, mouth a round O.
+        box(cr, 8, 12, 4, 1, OUTLINE); box(cr, 20, 12, 4, 1, OUTLINE);
+        eye(cr, 9, 15, 1, 1);
+        eye(cr, 19, 15, 1, 1);
+        box(cr, 13, 22, 6, 7, OUTLINE); box(cr, 14, 23, 4, 5, {0.55, 0.10, 0.15});
+        box(cr, 12, 23, 1, 5, OUTLINE); box(cr, 19, 23, 1, 5, OUTLINE);
     }
     return cr;
 }

@@ -152,6 +152,26 @@ static cairo_t *prompt(int w, int h, const char *text, int scale, Paint top, Pai
     return label(w, h, TRANSPARENT, text, scale, top, low, 2);
 }
 
+// Centre-screen notice: the text on a navy plate with a light rim and clipped corners,
+// so it reads over bricks and sky alike.
+static cairo_t *notice(int w, int h, const char *text, int scale, Paint top, Paint low)
+{
+    cairo_t *cr = canvas(w, h, TRANSPARENT);
+    for (int y = 0; y < h; y++) {
+        int edge = y < 3 ? 3 - y : y > h - 4 ? y - (h - 4) : 0;
+        box(cr, edge, y, w - 2 * edge, 1, RIM);
+        if (y >= 2 && y < h - 2) {
+            int inner = y < 4 ? 4 - y : y > h - 5 ? y - (h - 5) : 0;
+            box(cr, 2 + inner, y, w - 4 - 2 * inner, 1, {0.45, 0.70, 1.00});
+        }
+        if (y >= 4 && y < h - 4)
+            box(cr, 4, y, w - 8, 1, {0.10, 0.12, 0.28});
+    }
+    int tw = font_width(text, scale, 1);
+    font_text(cr, text, (w - tw) / 2, (h - 7 * scale) / 2, scale, 1, top, low, RIM, 2);
+    return cr;
+}
+
 cairo_t *draw_text_image(int index)
 {
     switch (index) {
@@ -209,11 +229,11 @@ cairo_t *draw_text_image(int index)
         return cr;
     }
     case IMG_GAME_HIGHSCORE: return prompt(190, 32, "HIGH SCORE", 3, GOLD_TOP, GOLD_LOW);
-    case IMG_PAUSED: return prompt(300, 80, "PAUSED", 8, AQUA_TOP, AQUA_LOW);
-    case IMG_GAME_OVER: return prompt(440, 80, "GAME OVER", 7, GOLD_TOP, RED_LOW);
+    case IMG_PAUSED: return notice(340, 88, "PAUSED", 8, AQUA_TOP, AQUA_LOW);
+    case IMG_GAME_OVER: return notice(440, 84, "GAME OVER", 7, GOLD_TOP, RED_LOW);
     case IMG_PRESS_FIRE: return prompt(260, 32, "PRESS FIRE", 3, GOLD_TOP, GOLD_LOW);
     case IMG_PRESS_ESCAPE: return prompt(300, 32, "PRESS ESCAPE", 3, GOLD_TOP, GOLD_LOW);
-    case IMG_SPRAY_CYAN: return spray({0.10, 0.85, 0.95}, 0xc1a0c1a0u);
+    case IMG_SPRAY_CYAN: return spray({0.05, 0.78, 0.92}, 0xc1a0c1a0u);
     case IMG_SPRAY_BLACK: return spray({0.05, 0.05, 0.08}, 0xb1acb1acu);
     case IMG_SPRAY_BLUE: return spray({0.15, 0.30, 0.95}, 0xb10eb10eu);
     case IMG_HIGHSCORE_TITLE: return highscore_title();
