@@ -364,6 +364,23 @@ cairo_t *draw_icon(int px, bool alpha)
         ink(cr, FRAME);
         cairo_paint(cr);
     }
+    // A rounded sky tile keeps the dark bomb visible on dark and light panels alike.
+    double r = 6;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 32 - r - 0.5, r + 0.5, r, -M_PI / 2, 0);
+    cairo_arc(cr, 32 - r - 0.5, 32 - r - 0.5, r, 0, M_PI / 2);
+    cairo_arc(cr, r + 0.5, 32 - r - 0.5, r, M_PI / 2, M_PI);
+    cairo_arc(cr, r + 0.5, r + 0.5, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    cairo_pattern_t *sky = cairo_pattern_create_linear(0, 0, 0, 32);
+    cairo_pattern_add_color_stop_rgb(sky, 0, SKY_TOP.r, SKY_TOP.g, SKY_TOP.b);
+    cairo_pattern_add_color_stop_rgb(sky, 1, SKY_LOW.r, SKY_LOW.g, SKY_LOW.b);
+    cairo_set_source(cr, sky);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(sky);
+    ink(cr, OUTLINE);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
     // A lit bomb above a bucket of water.
     cairo_arc(cr, 16, 15, 11, 0, 2 * M_PI);
     ink(cr, OUTLINE);

@@ -131,7 +131,7 @@ static cairo_t *letters()
     const char *cells = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     for (int k = 0; k < 36; k++) {
         char s[2] = {cells[k], 0};
-        font_text(cr, s, k * 40 + 8, 7, 5, 0, GOLD_TOP, GOLD_LOW, RIM, 2);
+        font_text(cr, s, k * 40 + 5, 3, 6, 0, GOLD_TOP, GOLD_LOW, RIM, 2);
     }
     return cr;
 }
@@ -143,6 +143,9 @@ static cairo_t *highscore_title()
     font_text(cr, a, (640 - font_width(a, 6, 1)) / 2, 40, 6, 1, GOLD_TOP, RED_LOW, RIM, 3);
     const char *b = "ENTER YOUR NAME";
     font_text(cr, b, (640 - font_width(b, 3, 1)) / 2, 130, 3, 1, AQUA_TOP, AQUA_LOW, RIM, 0);
+    // The bomber, thrilled on one side and astonished on the other.
+    stamp_image(cr, IMG_BOMBER_HAPPY, 110, 110, 1);
+    stamp_image(cr, IMG_BOMBER_AMAZED, 498, 110, 1);
     return cr;
 }
 
@@ -175,7 +178,12 @@ static cairo_t *notice(int w, int h, const char *text, int scale, Paint top, Pai
 cairo_t *draw_text_image(int index)
 {
     switch (index) {
-    case IMG_LOADING: return label(320, 48, BLACK, "LOADING", 4, AQUA_TOP, AQUA_LOW, 0);
+    case IMG_LOADING: {
+        cairo_t *cr = canvas(320, 48, BLACK);
+        stamp_image(cr, IMG_BOMB1, 24, 8, 1);
+        font_text(cr, "LOADING", 76, 10, 4, 1, AQUA_TOP, AQUA_LOW, RIM, 0);
+        return cr;
+    }
     case IMG_BAR: {
         cairo_t *cr = canvas(8, 12, BLACK);
         box(cr, 0, 1, 8, 10, AQUA_LOW);
@@ -195,7 +203,14 @@ cairo_t *draw_text_image(int index)
     case IMG_TITLE_HIGHSCORE_OFF: return menu_item("HIGH SCORE", false);
     case IMG_TITLE_EXIT: return menu_item("EXIT", true);
     case IMG_TITLE_EXIT_OFF: return menu_item("EXIT", false);
-    case IMG_OPTIONS_TITLE: return label(400, 80, BLACK, "OPTIONS", 8, GOLD_TOP, RED_LOW, 3);
+    case IMG_OPTIONS_TITLE: {
+        // Lettered like the game's name on the title screen, shadow and all.
+        cairo_t *cr = canvas(400, 80, BLACK);
+        int x = (400 - font_width("OPTIONS", 8, 1)) / 2;
+        font_text(cr, "OPTIONS", x + 4, 16, 8, 1, {0.55, 0.08, 0.10}, {0.35, 0.04, 0.08}, RIM, 0);
+        font_text(cr, "OPTIONS", x, 12, 8, 1, GOLD_TOP, RED_LOW, RIM, 3);
+        return cr;
+    }
     case IMG_OPT_DETAIL: return left_label(216, 56, "DETAIL", 3, AQUA_TOP, AQUA_LOW);
     case IMG_OPT_DIFFICULTY: return left_label(216, 56, "DIFFICULTY", 3, AQUA_TOP, AQUA_LOW);
     case IMG_OPT_VOLUME: return left_label(216, 56, "VOLUME", 3, AQUA_TOP, AQUA_LOW);
