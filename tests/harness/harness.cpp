@@ -65,6 +65,7 @@ SDL_Surface *__real_SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags);
 SDL_Surface *__real_SDL_DisplayFormat(SDL_Surface *surface);
 int __real_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key);
 int __real_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize);
+int __real_SDL_Init(Uint32 flags);
 }
 
 static void log_call(const char *name, int channel, int sound, int a, int b, int result)
@@ -268,6 +269,15 @@ int __wrap_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key)
     return __real_SDL_SetColorKey(surface, flag, key);
 }
 
+int __wrap_SDL_Init(Uint32 flags)
+{
+    if ((flags & SDL_INIT_AUDIO) && take_fault("SDL_Init_audio")) {
+        SDL_SetError("injected audio start failure");
+        return -1;
+    }
+    return __real_SDL_Init(flags);
+}
+
 int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int nchannels, int chunksize)
 {
     if (take_fault("Mix_OpenAudio")) {
@@ -427,8 +437,8 @@ std::string copy_data_tree()
     // A tree of links to the real files: a test removes or replaces the one it breaks.
     std::string dir = make_temp_dir("data");
     fs::path source = fs::path(repo_dir) / "data";
-    for (const auto &entry : fs::recursive_directory_iterator(source)) {
-        fs::path target = fs::path(dir) / "data" / fs::relative(entry.path(), source);
+    for (const auto &entry : fs::recursive_directory_iterator(source, fs::directory_options::follow_directory_symlink)) {
+        fs::path target = fs::path(dir) / "data" / entry.path().lexically_relative(source);
         if (entry.is_directory())
             fs::create_directories(target);
         else {
@@ -515,21 +525,22 @@ static void save_child_screen()
 
 static int setup_child(int argc, char **argv)
 {
-    // argv: prog --harness-setup-child DIR SOUND(0|1) FAULT
-    if (argc < 5) return 2;
+    // argv: prog --harness-setup-child DIR SOUND(0|1) FULLSCREEN(0|1) FAULT
+    if (argc < 6) return 2;
     if (chdir(argv[2]) != 0) return 2;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     set_defaults();
     use_sound = strcmp(argv[3], "1") == 0 ? 1 : 0;
-    fail_next = argv[4];
+    use_fullscreen = strcmp(argv[4], "1") == 0 ? 1 : 0;
+    fail_next = argv[5];
     atexit(save_child_screen);
     setup();
     exit(0);
 }
 
-SetupRun run_setup_child(const std::string &dir, bool disable_sound, const std::string &fail,
-                         const std::vector<std::string> &env)
+SetupRun run_setup_child(const std::string &dir, bool disable_sound, bool fullscreen,
+                         const std::string &fail, const std::vector<std::string> &env)
 {
     SetupRun run{-1, "", nullptr};
     std::string err_path = dir + "/harness-stderr.txt";
@@ -543,7 +554,7 @@ SetupRun run_setup_child(const std::string &dir, bool disable_sound, const std::
         int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) dup2(fd, 2);
         execl("/proc/self/exe", "fizzwick_tests", child_flag, dir.c_str(),
-              disable_sound ? "0" : "1", fail.c_str(), (char *)nullptr);
+              disable_sound ? "0" : "1", fullscreen ? "1" : "0", fail.c_str(), (char *)nullptr);
         _exit(127);
     }
     int wstatus = 0;

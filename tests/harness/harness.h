@@ -98,6 +98,8 @@ void harness_set_music_length(Uint32 ms);
 Uint32 harness_sound_length(int sound);
 
 // --- Pixels ---
+// setup shows the mouse pointer, which SDL draws into screen at the top left
+// (0..16, 0..16) whenever screen is locked: probe elsewhere.
 
 Uint32 pixel_raw(int px, int py);                 // the 16-bit pixel of screen
 bool pixel_is(int px, int py, Uint8 r, Uint8 g, Uint8 b);  // equals SDL_MapRGB(r, g, b)
@@ -109,7 +111,8 @@ bool save_png(const char *path, SDL_Surface *surface = nullptr);
 
 // Makes the next call of name fail once: "SDL_SetVideoMode" (any flags),
 // "SDL_SetVideoMode_fullscreen" (only full-screen requests), "SDL_DisplayFormat",
-// "SDL_SetColorKey", "Mix_OpenAudio". Empty name disarms.
+// "SDL_SetColorKey", "Mix_OpenAudio", "SDL_Init_audio" (an SDL_Init that
+// includes audio). Empty name disarms.
 void harness_fail_next(const std::string &name);
 
 // --- setup() in a child process ---
@@ -122,10 +125,11 @@ struct SetupRun {
 
 // Runs the real setup() in a fresh test-binary process inside dir (which must
 // hold the data tree to use), with the defaults of main, sound off when
-// disable_sound, one injected fault when fail is not empty, and extra environment
+// disable_sound, full screen asked for when fullscreen, one injected fault
+// (see harness_fail_next) when fail is not empty, and extra environment
 // (e.g. "SDL_VIDEODRIVER=nosuch"). The screen is captured at exit, also after
 // a fatal exit(1), so the loading bar's progress can be read back.
-SetupRun run_setup_child(const std::string &dir, bool disable_sound,
+SetupRun run_setup_child(const std::string &dir, bool disable_sound, bool fullscreen = false,
                          const std::string &fail = "",
                          const std::vector<std::string> &env = {});
 // Copies the repository's data tree into a new temporary folder and returns it.

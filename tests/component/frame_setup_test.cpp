@@ -1,0 +1,222 @@
+// Start-up: every failure V1..F5 with its message and status, the loading bar's
+// progress, the plain backdrop, the option box and the window title.
+#include "harness.h"
+#include "frame/draw.h"
+#include "frame/setup.h"
+#include <cstdio>
+#include <unistd.h>
+
+static const std::string sdl_said = "\nThe Simple DirectMedia error that occured was:\n";
+
+// The rightmost column of the loading bar that is drawn (not transparent white,
+// not black) in row r of IMG_BAR, or -1.
+static int rightmost_bar_column(int r)
+{
+    SDL_Surface *bar = images[IMG_BAR];
+    Uint32 key = bar->format->colorkey;
+    Uint32 black = SDL_MapRGB(bar->format, 0, 0, 0);
+    for (int c = bar->w - 1; c >= 0; c--) {
+        SDL_LockSurface(bar);
+        Uint32 value = ((Uint16 *)((Uint8 *)bar->pixels + r * bar->pitch))[c];
+        SDL_UnlockSurface(bar);
+        if (value != key && value != black)
+            return c;
+    }
+    return -1;
+}
+
+// The last loading step whose bar copy is on the captured screen: looks for the
+// copy's rightmost drawn pixel at each step's place (later copies lie further right).
+static int last_bar_step(SDL_Surface *shot)
+{
+    int row = -1, column = -1;
+    for (int r = 0; r < images[IMG_BAR]->h && column < 0; r++) {
+        column = rightmost_bar_column(r);
+        row = r;
+    }
+    if (column < 0 || shot == nullptr) return -2;
+    int bar_y = (480 - images[IMG_LOADING]->h) / 2 + images[IMG_LOADING]->h + row;
+    int last = 0;
+    for (int step = 1; step < 119; step++) {
+        int bx = (640 - images[IMG_BAR]->w) * step / 119 + column;
+        if (surface_rgb(shot, bx, bar_y) != 0)
+            last = step;
+    }
+    return last;
+}
+
+static std::string fatal(const char *head, const char *path)
+{
+    return std::string("\nError: ") + head + "\n" + path + sdl_said;
+}
+
+TEST(Setup, FatalFailuresPrintTheirMessageAndExitWithOne)
+{
+    struct Case {
+        const char *name;
+        const char *remove;     // file taken out of the data tree, or null
+        const char *fail;       // injected library failure, or ""
+        const char *env;        // extra environment, or null
+        std::string message;    // what standard error starts with
+        const char *sdl_error;  // the whole SDL error text when known, else null
+        int bar_step;           // loading step the bar reached, -1 when no screen
+    };
+    const Case cases[] = {
+        {"V1", nullptr, "", "SDL_VIDEODRIVER=nosuch",
+         "\nError: I could not initialize video!" + sdl_said, nullptr, -1},
+        {"V3", nullptr, "SDL_SetVideoMode", nullptr,
+         "\nError: I could not set up video for 640x480 mode." + sdl_said, "injected video mode failure", -1},
+        {"F1", "data/images/game/bomb/bomb2.png", "", nullptr,
+         fatal("I couldn't load a graphics file:", "data/images/game/bomb/bomb2.png"), nullptr, 55},
+        {"F2", nullptr, "SDL_DisplayFormat", nullptr,
+         fatal("I couldn't convert a file to the display format:", "data/images/loading.png"),
+         "injected conversion failure", -1},
+        {"F3", nullptr, "SDL_SetColorKey", nullptr,
+         fatal("I could not set the color key for the file:", "data/images/loading.png"),
+         "injected colour key failure", -1},
+        {"F4", "data/sounds/fuse.wav", "", nullptr,
+         fatal("I could not load the sound file:", "data/sounds/fuse.wav"), nullptr, 102},
+        {"F5", "data/music/waterfal.mod", "", nullptr,
+         fatal("I could not load the music file:", "data/music/waterfal.mod"), nullptr, 118},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = copy_data_tree();
+        if (c.remove != nullptr) {
+            ASSERT_EQ(unlink((dir + "/" + c.remove).c_str()), 0);
+        }
+        std::vector<std::string> env;
+        if (c.env != nullptr) env.push_back(c.env);
+        SetupRun run = run_setup_child(dir, false, false, c.fail, env);
+        EXPECT_EQ(run.status, 1);
+        ASSERT_EQ(run.err.compare(0, c.message.size(), c.message), 0) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - 2), "\n\n");
+        if (c.sdl_error != nullptr) {
+            EXPECT_EQ(run.err, c.message + c.sdl_error + "\n\n");
+        }
+        // Only this one message: the error text is a single line.
+        EXPECT_EQ(run.err.find('\n', c.message.size()), run.err.size() - 2) << run.err;
+        if (c.bar_step >= 0) {
+            EXPECT_EQ(last_bar_step(run.shot), c.bar_step);
+        }
+        if (run.shot) SDL_FreeSurface(run.shot);
+    }
+}
+
+TEST(Setup, WarningsSwitchTheFeatureOffAndTheRunGoesOn)
+{
+    struct Case {
+        const char *name;
+        bool fullscreen;
+        const char *fail;
+        const char *env;
+        std::string message;
+        int bar_step;
+    };
+    const Case cases[] = {
+        {"A1", false, "SDL_Init_audio", nullptr,
+         "\nWarning: I could not initialize audio!" + sdl_said + "injected audio start failure\n\n", 100},
+        // A driver that does not exist passes SDL_Init and fails at the device.
+        {"A2 no driver", false, "", "SDL_AUDIODRIVER=nosuch",
+         "\nWarning: I could not set up audio for 22050 Hz 16-bit stereo." + sdl_said +
+             "No available audio device\n\n", 100},
+        {"A2", false, "Mix_OpenAudio", nullptr,
+         "\nWarning: I could not set up audio for 22050 Hz 16-bit stereo." + sdl_said +
+             "injected audio device failure\n\n", 100},
+        {"V2", true, "SDL_SetVideoMode_fullscreen", nullptr,
+         "\nWarning: I could not set up fullscreen video for 640x480 mode." + sdl_said +
+             "injected video mode failure\n\n", 118},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = copy_data_tree();
+        std::vector<std::string> env;
+        if (c.env != nullptr) env.push_back(c.env);
+        SetupRun run = run_setup_child(dir, false, c.fullscreen, c.fail, env);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(last_bar_step(run.shot), c.bar_step);
+        if (run.shot) SDL_FreeSurface(run.shot);
+    }
+}
+
+TEST(Setup, BarEndsAt118WithSoundAnd100WithoutAndSoundFilesAreNotNeededWhenOff)
+{
+    std::string dir = copy_data_tree();
+    SetupRun with_sound = run_setup_child(dir, false);
+    EXPECT_EQ(with_sound.status, 0);
+    EXPECT_EQ(with_sound.err, "");
+    EXPECT_EQ(last_bar_step(with_sound.shot), 118);
+    SDL_FreeSurface(with_sound.shot);
+
+    ASSERT_EQ(unlink((dir + "/data/sounds/select.wav").c_str()), 0);
+    ASSERT_EQ(unlink((dir + "/data/music/bizjung.it").c_str()), 0);
+    SetupRun without = run_setup_child(dir, true);
+    EXPECT_EQ(without.status, 0);
+    EXPECT_EQ(without.err, "");
+    EXPECT_EQ(last_bar_step(without.shot), 100);
+    SDL_FreeSurface(without.shot);
+}
+
+TEST(Setup, MissingIconIsNoFailure)
+{
+    std::string dir = copy_data_tree();
+    ASSERT_EQ(unlink((dir + "/data/images/icon.png").c_str()), 0);
+    SetupRun run = run_setup_child(dir, true);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    if (run.shot) SDL_FreeSurface(run.shot);
+}
+
+TEST(Setup, PlainBackdropColoursAndFrame)
+{
+    SDL_Surface *zb = zen_background;
+    ASSERT_NE(zb, nullptr);
+    EXPECT_EQ(zb->w, 640);
+    EXPECT_EQ(zb->h, 480);
+    EXPECT_EQ(zb->flags & SDL_SRCCOLORKEY, 0u);
+    // Each colour as the 16-bit display keeps it.
+    auto kept = [zb](Uint8 r, Uint8 g, Uint8 b) {
+        Uint8 kr, kg, kb;
+        SDL_GetRGB(SDL_MapRGB(zb->format, r, g, b), zb->format, &kr, &kg, &kb);
+        return (Uint32)kr << 16 | (Uint32)kg << 8 | kb;
+    };
+    const Uint32 black = 0, grey = kept(165, 165, 165), green = kept(74, 115, 24);
+    struct Probe {
+        int px, py;
+        Uint32 rgb;
+    };
+    const Probe probes[] = {
+        {30, 80, black},  {31, 80, grey},   {607, 80, grey},  {608, 80, black},
+        {100, 38, black}, {100, 39, grey},  {100, 126, grey}, {100, 127, green},
+        {31, 439, green}, {607, 439, green}, {607, 440, black}, {320, 479, black},
+        {0, 0, black}, {639, 479, black},
+    };
+    for (const Probe &p : probes) {
+        SCOPED_TRACE(testing::Message() << p.px << "," << p.py);
+        EXPECT_EQ(surface_rgb(zb, p.px, p.py), p.rgb);
+    }
+}
+
+TEST(Setup, OptionBoxAndWindowTitle)
+{
+    int most = 0, total = 0;
+    for (int i = IMG_TITLE_ONE_PLAYER; i <= IMG_TITLE_EXIT; i += 2) {
+        most = most > images[i]->w ? most : images[i]->w;
+        total += images[i]->h;
+    }
+    ASSERT_EQ(total, 240) << "the title items are expected to stack to 240 pixels";
+    // Centred on 640 both ways: y 200 for 240 pixels of items.
+    EXPECT_EQ(option_box.y, 200);
+    EXPECT_EQ(option_box.h, 240);
+    EXPECT_EQ(option_box.w, most + 4);
+    EXPECT_EQ(option_box.x, (640 - (most + 4)) / 2);
+
+    char *caption = nullptr, *icon = nullptr;
+    SDL_WM_GetCaption(&caption, &icon);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_STREQ(caption, "Fizzwick");
+    EXPECT_EQ(screen->w, 640);
+    EXPECT_EQ(screen->h, 480);
+    EXPECT_EQ(screen->format->BitsPerPixel, 16);
+}
