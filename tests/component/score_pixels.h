@@ -9,14 +9,17 @@
 
 #include "frame/setup.h"
 
-// The 16-bit pixel of a display-format surface.
-inline Uint32 surface_pixel(SDL_Surface *s, int px, int py)
-{
-    SDL_LockSurface(s);
-    Uint32 v = ((const Uint16 *)((const Uint8 *)s->pixels + py * s->pitch))[px];
-    SDL_UnlockSurface(s);
-    return v;
-}
+// Holds a surface locked for reading. The images carry RLE colour keys, whose
+// lock decodes the whole surface, so lock once per comparison, not per pixel.
+struct Locked {
+    SDL_Surface *s;
+    explicit Locked(SDL_Surface *surface) : s(surface) { SDL_LockSurface(s); }
+    ~Locked() { SDL_UnlockSurface(s); }
+    Uint32 at(int px, int py) const
+    {
+        return ((const Uint16 *)((const Uint8 *)s->pixels + py * s->pitch))[px];
+    }
+};
 
 inline bool is_keyed(SDL_Surface *img, Uint32 v)
 {
@@ -26,10 +29,11 @@ inline bool is_keyed(SDL_Surface *img, Uint32 v)
 // Screen pixels inside (rx, ry, rw, rh) that differ from the plain backdrop (zen 1).
 inline int off_backdrop(int rx, int ry, int rw, int rh)
 {
+    Locked shown(screen), backdrop(zen_background);
     int bad = 0;
     for (int py = ry; py < ry + rh; py++)
         for (int px = rx; px < rx + rw; px++)
-            bad += surface_pixel(screen, px, py) != surface_pixel(zen_background, px, py);
+            bad += shown.at(px, py) != backdrop.at(px, py);
     return bad;
 }
 
@@ -39,19 +43,20 @@ inline int off_backdrop(int rx, int ry, int rw, int rh)
 inline int off_image(SDL_Surface *img, int sx, int sy, int w, int h, int dx, int dy,
                      bool over_backdrop, Uint32 under = ~0u)
 {
+    Locked source(img), shown(screen), backdrop(zen_background);
     int bad = 0;
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
-            Uint32 want = surface_pixel(img, sx + i, sy + j);
+            Uint32 want = source.at(sx + i, sy + j);
             if (is_keyed(img, want)) {
                 if (over_backdrop)
-                    want = surface_pixel(zen_background, dx + i, dy + j);
+                    want = backdrop.at(dx + i, dy + j);
                 else if (under != ~0u)
                     want = under;
                 else
                     continue;
             }
-            bad += surface_pixel(screen, dx + i, dy + j) != want;
+            bad += shown.at(dx + i, dy + j) != want;
         }
     return bad;
 }

@@ -1,0 +1,252 @@
+// The name entry: the letter buttons, the name drawn centred, the tune, and the
+// score file written when the player finishes.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "harness.h"
+#include "score_pixels.h"
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "highscore/nameentry.h"
+#include "highscore/scorefile.h"
+
+namespace {
+
+class NameEntryTest : public HarnessTest {
+protected:
+    void SetUp() override
+    {
+        HarnessTest::SetUp();
+        unlink("highscore.dat");
+        highscore = 123456;
+        strcpy(highscorer, "OLD NAME");
+        // Should the screen miss its way out, close the window once the buttons
+        // run out, rather than wait for ever on an empty queue.
+        harness_set_delay_hook([](Uint32 ms) {
+            if (ms == 50 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) == 0 && !closed_once) {
+                closed_once = true;
+                push_quit();
+            }
+        });
+        closed_once = false;
+    }
+    void TearDown() override { drain_events(); }
+
+    static bool closed_once;
+
+    // Queues a press and a release of each button, then runs the screen.
+    static int sign(const std::vector<int> &buttons)
+    {
+        for (int b : buttons)
+            push_press(b);
+        return sign_highscore(0);
+    }
+
+    // The 20-byte record on disk; empty when there is no file.
+    static std::vector<unsigned char> record()
+    {
+        std::vector<unsigned char> bytes;
+        FILE *f = fopen("highscore.dat", "rb");
+        if (f == nullptr)
+            return bytes;
+        int c;
+        while ((c = fgetc(f)) != EOF)
+            bytes.push_back((unsigned char)c);
+        fclose(f);
+        return bytes;
+    }
+
+    static std::string saved_name()
+    {
+        std::vector<unsigned char> bytes = record();
+        if (bytes.size() != 20)
+            return "<no record>";
+        return std::string((const char *)bytes.data(), strnlen((const char *)bytes.data(), 16));
+    }
+
+    static int count_sound(int sound)
+    {
+        int n = 0;
+        for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
+            if (c.sound == sound && c.channel == 0)
+                n++;
+        return n;
+    }
+};
+bool NameEntryTest::closed_once = false;
+
+std::vector<int> times(int n, int button)
+{
+    return std::vector<int>((size_t)n, button);
+}
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const struct LetterCase {
+    const char *what;
+    std::vector<int> buttons;
+    const char *name;  // saved
+    int selects;       // SND_SELECT on channel 0
+    int confirms;      // SND_CONFIRM on channel 0
+} letter_cases[] = {
+    {"finishing at once saves an empty name", {8}, "", 0, 0},
+    {"13 straight away adds A, again a second A", {13, 13, 8}, "AA", 2, 0},
+    {"6 three times previews D, 12 saves the preview", {6, 6, 6, 12}, "D", 3, 0},
+    {"13 commits the preview, 6 then previews E", {6, 6, 6, 13, 6, 8}, "DE", 5, 0},
+    {"2 at A is silent and shows nothing", {2, 8}, "", 0, 0},
+    {"6 at Z is silent", times(26, 6) + std::vector<int>{8}, "Z", 25, 0},
+    {"2 steps back", {6, 6, 2, 12}, "B", 3, 0},
+    {"14 with only a preview keeps it", {6, 14, 8}, "B", 1, 0},
+    {"14 removes the last letter and the preview", {13, 6, 14, 8}, "", 2, 1},
+    {"the current letter survives a delete", {13, 6, 14, 6, 8}, "C", 3, 1},
+    {"13 with 13 letters finishes", times(14, 13) + std::vector<int>{6, 8}, "AAAAAAAAAAAAA", 13, 0},
+    {"a fourteenth letter as preview is saved", times(13, 13) + std::vector<int>{6, 12},
+     "AAAAAAAAAAAAAB", 14, 0},
+    {"other buttons do nothing", {0, 4, 9, 11, 15, 18, 8}, "", 0, 0},
+};
+
+TEST_F(NameEntryTest, LetterButtons)
+{
+    for (const LetterCase &c : letter_cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        EXPECT_EQ(sign(c.buttons), 0);
+        EXPECT_FALSE(closed_once);
+        EXPECT_EQ(saved_name(), c.name);
+        EXPECT_STREQ(highscorer, c.name);
+        EXPECT_EQ(count_sound(SND_SELECT), c.selects);
+        EXPECT_EQ(count_sound(SND_CONFIRM), c.confirms);
+    }
+}
+
+TEST_F(NameEntryTest, RecordHoldsTheNameAndTheBestScore)
+{
+    highscore = 0x0001E240;  // 123456
+    sign({6, 13, 13, 8});
+    std::vector<unsigned char> bytes = record();
+    ASSERT_EQ(bytes.size(), 20u);
+    const unsigned char expected[20] = {'B', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                        0x40, 0xE2, 0x01, 0x00};
+    EXPECT_EQ(memcmp(bytes.data(), expected, 20), 0);
+    // Read back as the high score screen will.
+    highscore = 0;
+    highscorer[0] = '\0';
+    EXPECT_EQ(loadscore(), 0);
+    EXPECT_EQ(highscore, 123456);
+    EXPECT_STREQ(highscorer, "BB");
+}
+
+TEST_F(NameEntryTest, FinishingExplodesOnChannel0SavesThenWaitsTwoSeconds)
+{
+    size_t size_at_wait = 0;
+    Uint32 last_wait = 0;
+    harness_set_delay_hook([&](Uint32 ms) {
+        last_wait = ms;
+        if (ms == 2000)
+            size_at_wait = record().size();
+    });
+    sign({13, 12});
+    EXPECT_EQ(last_wait, 2000u);
+    EXPECT_EQ(size_at_wait, 20u);  // saved before the wait
+    std::vector<MixCall> played = mix_calls("Mix_PlayChannelTimed");
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back().sound, SND_EXPLOSION);
+    EXPECT_EQ(played.back().channel, 0);
+    // A 50 ms pass for each of the two events before the finishing one.
+    EXPECT_EQ(harness_now(), 2u * 50u + 2000u);
+}
+
+TEST_F(NameEntryTest, TheTuneStartsWithTheFirstEventAndAgainAfterItEnds)
+{
+    music_volume = 3;
+    push_press(6);
+    push_press(6);
+    push_press(8);
+    harness_on_delay(1, [] { harness_music_ended(); });
+    sign_highscore(1);
+    // The opening plays nothing: the first sound is the select of the first event.
+    const std::vector<MixCall> &log = mix_log();
+    size_t first_select = log.size(), first_tune = log.size();
+    for (size_t i = log.size(); i-- > 0;) {
+        if (log[i].call == "Mix_PlayChannelTimed" && log[i].sound == SND_SELECT)
+            first_select = i;
+        if (log[i].call == "Mix_PlayMusic")
+            first_tune = i;
+    }
+    ASSERT_LT(first_tune, log.size());
+    EXPECT_LT(first_select, first_tune);
+    std::vector<MixCall> tunes = mix_calls("Mix_PlayMusic");
+    ASSERT_EQ(tunes.size(), 2u);  // after the first event, and after the second once it ended
+    for (const MixCall &t : tunes) {
+        EXPECT_EQ(t.sound, MUSIC_HIGHSCORE);
+        EXPECT_EQ(t.a, 0);
+    }
+    EXPECT_EQ(tunes[0].time, 0u);
+    EXPECT_EQ(tunes[1].time, 50u);
+    EXPECT_EQ(mix_calls("Mix_VolumeMusic").back().a, 48);
+}
+
+TEST_F(NameEntryTest, NameIsDrawnCentredAtY200FromTheLetterStrip)
+{
+    SDL_Surface *strip = images[IMG_LETTERS];
+    const int W = strip->w, H = strip->h, c = W / 36;
+    std::string shown;
+    harness_set_delay_hook([&](Uint32 ms) {
+        if (ms == 2000)
+            look("look-nameentry.png");
+    });
+    // "FIZZ" committed, then W as the preview.
+    std::vector<int> buttons = times(5, 6) + std::vector<int>{13} + times(3, 6) + std::vector<int>{13} +
+                               times(17, 6) + std::vector<int>{13, 13} + times(3, 2);
+    sign(buttons + std::vector<int>{8});
+    ASSERT_STREQ(highscorer, "FIZZW");
+    const int n = 5;
+    const int x0 = (640 - n * c) / 2;
+    const Uint32 black = SDL_MapRGB(screen->format, 0, 0, 0);
+    for (int i = 0; i < n; i++) {
+        SCOPED_TRACE(std::string("letter ") + highscorer[i]);
+        int k = 10 + (highscorer[i] - 'A');
+        EXPECT_EQ(off_image(strip, k * W / 36, 0, c, H, x0 + i * W / 36, 200, false, black), 0);
+    }
+    // Nothing else on the name line, and the title picture above it untouched.
+    int stray = 0;
+    for (int py = 200; py < 200 + H; py++)
+        for (int px = 0; px < 640; px++)
+            if (px < x0 || px >= x0 + n * c)
+                stray += pixel_raw(px, py) != black;
+    EXPECT_EQ(stray, 0);
+    SDL_Surface *title_img = images[IMG_HIGHSCORE_TITLE];
+    EXPECT_EQ(off_image(title_img, 0, 0, title_img->w, std::min(title_img->h, 200), 0, 0, false, black), 0);
+}
+
+TEST_F(NameEntryTest, VolumeButtonsMoveBothVolumesSilently)
+{
+    effects_volume = music_volume = 4;
+    sign({16, 16, 17, 16, 8});
+    EXPECT_EQ(effects_volume, 6);
+    EXPECT_EQ(music_volume, 6);
+    EXPECT_EQ(mix_calls("Mix_Volume").back().a, 96);
+    EXPECT_EQ(count_sound(SND_SELECT) + count_sound(SND_CONFIRM), 0);
+}
+
+TEST_F(NameEntryTest, AClosedWindowSavesAtOnceAndIsPassedOn)
+{
+    push_press(6);
+    push_quit();
+    EXPECT_EQ(sign_highscore(0), 0);
+    EXPECT_EQ(saved_name(), "B");
+    SDL_Event ev;
+    ASSERT_EQ(SDL_PollEvent(&ev), 1);
+    EXPECT_EQ(ev.type, SDL_QUIT);
+}
+
+}  // namespace
