@@ -45,6 +45,14 @@ static void sdl_message(const char *text)
     fprintf(stderr, "%s\nThe Simple DirectMedia error that occured was:\n%s\n\n", text, SDL_GetError());
 }
 
+// Stops the audio thread when the process exits without fw_shutdown (a fatal
+// error, or a caller that just returns): SDL 1.2 on SDL2 unloads SDL2 at exit
+// while that thread still runs, and the process then dies of SIGSEGV.
+static void close_audio_at_exit()
+{
+    Mix_CloseAudio();
+}
+
 static void file_failure(const char *text, const char *path)
 {
     fprintf(stderr, "%s\n%s\nThe Simple DirectMedia error that occured was:\n%s\n\n",
@@ -158,6 +166,8 @@ void setup()
         sdl_message("\nWarning: I could not set up audio for 22050 Hz 16-bit stereo.");
         use_sound = 0;
     }
+    if (use_sound == 1)
+        atexit(close_audio_at_exit);
 
     if (use_fullscreen == 1) {
         screen = SDL_SetVideoMode(640, 480, 16, SDL_FULLSCREEN);
