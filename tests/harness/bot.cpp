@@ -74,13 +74,14 @@ static void hold(int direction)
 
 enum { HORIZON = 64, STEP = 24 };
 
-// Plans the stack's next moves over the bombs in the air: for every frame ahead
-// and every place, the most bombs still catchable from there (each bomb counted
-// at the last frame it can be caught, before it reaches the ground). Ties go to
-// ending near the bomber, where the next bombs come from. Returns -1, 0 or 1.
+// Plans the stack's next moves over the bombs in the air. One missed bomb sets
+// off all the others, so a bomb is worth more than every later one together:
+// for every frame ahead and every place, the best sum of catch weights still to
+// come (each bomb counted at the last frame it can be caught before the ground).
+// Ties go to ending near the bomber, where the next bombs come from. Returns -1, 0 or 1.
 static int plan_move(int w)
 {
-    static int value[HORIZON + 2][640];
+    static long long value[HORIZON + 2][640];
     int v = 2 * level[player] + 2;
     int bottom = 336 + 32 * num_buckets[player];
     if (bottom > 415)
@@ -97,11 +98,27 @@ static int plan_move(int w)
         if (last[i] > horizon)
             horizon = last[i];
     }
+    // Per frame: the bombs due then and their weights (earlier bombs outweigh later ones).
+    int due_x[HORIZON + 1][MAX_BOMBS];
+    long long due_weight[HORIZON + 1][MAX_BOMBS];
+    int due_count[HORIZON + 1] = {0};
+    for (int i = 0; i < MAX_BOMBS; i++) {
+        if (last[i] == 0)
+            continue;
+        int rank = 0;
+        for (int k = 0; k < MAX_BOMBS; k++)
+            if (last[k] != 0 && last[k] < last[i])
+                rank++;
+        int f = last[i];
+        due_x[f][due_count[f]] = bombs[i].x;
+        due_weight[f][due_count[f]] = 1LL << (50 - (rank < 40 ? rank : 40));
+        due_count[f]++;
+    }
     int leftmost = 32, rightmost = 608 - w;
     int home = bomber_x + 16 - w / 2;
     for (int f = horizon; f >= 1; f--) {
         for (int sx = leftmost; sx <= rightmost; sx++) {
-            int best;
+            long long best;
             if (f == horizon) {
                 best = -(home > sx ? home - sx : sx - home);
             } else {
@@ -113,9 +130,9 @@ static int plan_move(int w)
                 if (value[f + 1][r] > best)
                     best = value[f + 1][r];
             }
-            for (int i = 0; i < MAX_BOMBS; i++)
-                if (last[i] == f && bombs[i].x >= sx - 32 && bombs[i].x <= sx + w)
-                    best += 10000;
+            for (int k = 0; k < due_count[f]; k++)
+                if (due_x[f][k] >= sx - 32 && due_x[f][k] <= sx + w)
+                    best += due_weight[f][k];
             value[f][sx] = best;
         }
     }
@@ -126,7 +143,8 @@ static int plan_move(int w)
     }
     int l = sx - STEP < leftmost ? leftmost : sx - STEP;
     int r = sx + STEP > rightmost ? rightmost : sx + STEP;
-    int move = 0, best = value[1][sx];
+    int move = 0;
+    long long best = value[1][sx];
     if (value[1][l] > best) {
         best = value[1][l];
         move = -1;

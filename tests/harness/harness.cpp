@@ -400,11 +400,17 @@ void pixel_rgb(int px, int py, Uint8 *r, Uint8 *g, Uint8 *b)
     SDL_GetRGB(pixel_raw(px, py), screen->format, r, g, b);
 }
 
-bool save_png(const char *path, SDL_Surface *surface)
+bool save_png(const char *name, SDL_Surface *surface)
 {
-    std::string bmp = std::string(path) + ".bmp";
+    std::string path = name;
+    const char *shots = getenv("FIZZWICK_TEST_SHOTS");
+    if (shots != nullptr && *shots != '\0' && name[0] != '/') {
+        fs::create_directories(shots);
+        path = std::string(shots) + "/" + name;
+    }
+    std::string bmp = path + ".bmp";
     if (SDL_SaveBMP(surface ? surface : screen, bmp.c_str()) != 0) return false;
-    std::string command = "convert '" + bmp + "' '" + path + "'";
+    std::string command = "convert '" + bmp + "' '" + path + "' 2>/dev/null";
     int rc = system(command.c_str());
     unlink(bmp.c_str());
     return rc == 0;

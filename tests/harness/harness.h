@@ -105,7 +105,9 @@ Uint32 pixel_raw(int px, int py);                 // the 16-bit pixel of screen
 bool pixel_is(int px, int py, Uint8 r, Uint8 g, Uint8 b);  // equals SDL_MapRGB(r, g, b)
 void pixel_rgb(int px, int py, Uint8 *r, Uint8 *g, Uint8 *b);
 // Writes surface (default screen) as a PNG for looking at; returns false on failure.
-bool save_png(const char *path, SDL_Surface *surface = nullptr);
+// A relative name lands in the folder named by FIZZWICK_TEST_SHOTS when that is
+// set (e.g. FIZZWICK_TEST_SHOTS=$PWD/shots ctest ...), else in the work folder.
+bool save_png(const char *name, SDL_Surface *surface = nullptr);
 
 // --- Library faults, for start-up failure tests ---
 

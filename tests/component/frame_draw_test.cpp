@@ -1,0 +1,151 @@
+// The drawing layer: widest, the dirty list's limit, erase on both backdrops,
+// playsound on the mixer, and the shared volume buttons.
+#include "harness.h"
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+
+class Draw : public HarnessTest {};
+
+TEST_F(Draw, Widest)
+{
+    const int cases[][3] = {{5, 5, 5}, {-1, 0, 0}, {3, -7, 3}, {0, 640, 640}};
+    for (const auto &c : cases)
+        EXPECT_EQ(widest(c[0], c[1]), c[2]) << c[0] << "," << c[1];
+}
+
+TEST_F(Draw, AddrectKeepsDuplicatesAndStopsAt904)
+{
+    SDL_Rect a = {10, 20, 30, 40};
+    addrect(a);
+    addrect(a);
+    ASSERT_EQ(num_rects, 2);
+    EXPECT_EQ(rects[1].x, 10);
+    EXPECT_EQ(rects[1].h, 40);
+    for (int i = 2; i < MAX_RECTS + 10; i++) {
+        SDL_Rect r = {(Sint16)i, 0, 1, 1};
+        addrect(r);
+    }
+    EXPECT_EQ(num_rects, MAX_RECTS);
+    EXPECT_EQ(rects[MAX_RECTS - 1].x, MAX_RECTS - 1);
+}
+
+// Fills screen with red, erases a rectangle across the picture, and checks each
+// pixel against the backdrop: copied where the backdrop is opaque, red where
+// its pixel is the white colour key.
+static void expect_erased_from(SDL_Surface *backdrop, bool keyed)
+{
+    Uint32 red = SDL_MapRGB(screen->format, 255, 0, 0);
+    SDL_FillRect(screen, nullptr, red);
+    SDL_Rect area = {20, 30, 600, 420};
+    erase(area);
+    Uint32 key = backdrop->format->colorkey;
+    int copied = 0, kept = 0;
+    SDL_LockSurface(backdrop);
+    for (int py = 30; py < 450; py += 7) {
+        for (int px = 20; px < 620; px += 5) {
+            Uint32 want = ((Uint16 *)((Uint8 *)backdrop->pixels + py * backdrop->pitch))[px];
+            bool transparent = keyed && want == key;
+            Uint32 got = pixel_raw(px, py);
+            if (transparent) {
+                kept++;
+                ASSERT_EQ(got, red) << px << "," << py;
+            } else {
+                copied++;
+                ASSERT_EQ(got, want) << px << "," << py;
+            }
+        }
+    }
+    SDL_UnlockSurface(backdrop);
+    EXPECT_GT(copied, 0);
+    // Outside the rectangle nothing changed.
+    EXPECT_EQ(pixel_raw(19, 100), red);
+    EXPECT_EQ(pixel_raw(620, 100), red);
+    EXPECT_EQ(pixel_raw(300, 450), red);
+    if (!keyed) {
+        EXPECT_EQ(kept, 0);
+    }
+}
+
+TEST_F(Draw, EraseRestoresThePictureOrThePlainBackdrop)
+{
+    zen = 0;
+    expect_erased_from(images[IMG_BACKGROUND], true);
+    zen = 1;
+    expect_erased_from(zen_background, false);
+    // The plain backdrop's grey band and green field, as restored.
+    EXPECT_TRUE(pixel_is(100, 80, 165, 165, 165));
+    EXPECT_TRUE(pixel_is(100, 300, 74, 115, 24));
+    EXPECT_TRUE(pixel_is(25, 300, 0, 0, 0));
+}
+
+TEST_F(Draw, PlaysoundOnTheMixer)
+{
+    use_sound = 0;
+    playsound(SND_SELECT, -1);
+    playsound(SND_FUSE, 2);
+    EXPECT_TRUE(mix_log().empty());
+
+    use_sound = 1;
+    playsound(SND_SPLASH1, 1);
+    harness_advance(1);
+    playsound(SND_SPLASH2, 1);
+    // The second sound cuts off the first on the same channel.
+    EXPECT_EQ(harness_channel_sound(1), SND_SPLASH2);
+    std::vector<MixCall> plays = mix_calls("Mix_PlayChannelTimed");
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[1].channel, 1);
+    EXPECT_EQ(plays[1].sound, SND_SPLASH2);
+    EXPECT_EQ(plays[1].a, 0);    // played once
+    EXPECT_EQ(plays[1].b, -1);   // no time limit
+    std::vector<MixCall> pans = mix_calls("Mix_SetPanning");
+    ASSERT_EQ(pans.size(), 2u);
+    EXPECT_EQ(pans[1].channel, 1);
+    EXPECT_EQ(pans[1].a, 255);
+    EXPECT_EQ(pans[1].b, 255);
+
+    // -1 takes the first free channel; channel 1 is busy.
+    playsound(SND_SELECT, -1);
+    playsound(SND_CONFIRM, -1);
+    plays = mix_calls("Mix_PlayChannelTimed");
+    EXPECT_EQ(plays[2].result, 0);
+    EXPECT_EQ(plays[3].result, 2);
+    // Once the select sound has played out, channel 0 is free again.
+    harness_advance(harness_sound_length(SND_SELECT) + 1);
+    EXPECT_EQ(harness_channel_sound(0), -1);
+    playsound(SND_SELECT, -1);
+    EXPECT_EQ(mix_calls("Mix_PlayChannelTimed").back().result, 0);
+}
+
+TEST_F(Draw, VolumeStepKeepsBothWithinLimitsAndAlwaysTellsTheMixer)
+{
+    struct Case {
+        int effects, music, delta, want_effects, want_music;
+    };
+    const Case cases[] = {
+        {8, 8, +1, 8, 8},
+        {8, 5, +1, 8, 6},
+        {0, 3, -1, 0, 2},
+        {0, 0, -1, 0, 0},
+        {7, 5, -1, 6, 4},
+    };
+    for (int sound : {1, 0}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "sound " << sound << " " << c.effects << "/" << c.music
+                                            << " " << c.delta);
+            use_sound = sound;
+            effects_volume = c.effects;
+            music_volume = c.music;
+            mix_log_clear();
+            volume_step(c.delta);
+            EXPECT_EQ(effects_volume, c.want_effects);
+            EXPECT_EQ(music_volume, c.want_music);
+            ASSERT_EQ(mix_log().size(), 2u);
+            EXPECT_EQ(mix_log()[0].call, "Mix_Volume");
+            EXPECT_EQ(mix_log()[0].channel, -1);
+            EXPECT_EQ(mix_log()[0].a, c.want_effects * 16);
+            EXPECT_EQ(mix_log()[1].call, "Mix_VolumeMusic");
+            EXPECT_EQ(mix_log()[1].a, c.want_music * 16);
+        }
+    }
+}

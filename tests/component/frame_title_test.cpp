@@ -1,0 +1,196 @@
+// The title menu: its button table, the quit event, confirmation timing, the
+// volume buttons, the tune, and what it draws.
+#include "harness.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+#include "frame/title.h"
+
+class Title : public HarnessTest {};
+
+// Queues presses after the first pass (which shows the menu): passes[i] are
+// pressed, in order, during the delay of pass i + 1 and polled by pass i + 2.
+static void script(const std::vector<std::vector<int>> &passes)
+{
+    for (size_t i = 0; i < passes.size(); i++) {
+        std::vector<int> buttons = passes[i];
+        harness_on_delay((int)i + 1, [buttons] {
+            for (int b : buttons)
+                push_press(b);
+        });
+    }
+}
+
+static int sounds_played(int sound)
+{
+    int n = 0;
+    for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
+        n += c.sound == sound ? 1 : 0;
+    return n;
+}
+
+// Pixels of item's lit (on) or dim picture that differ on screen; the picture's
+// transparent white is skipped, as drawing skips it.
+static int item_mismatches(int item, bool on)
+{
+    SDL_Surface *picture = images[IMG_TITLE_ONE_PLAYER + 2 * item + (on ? 0 : 1)];
+    int left = (640 - images[IMG_TITLE_ONE_PLAYER + 2 * item]->w) / 2;
+    int top = option_box.y + 2;
+    for (int k = 0; k < item; k++)
+        top += images[IMG_TITLE_ONE_PLAYER + 2 * k]->h;
+    int bad = 0;
+    SDL_LockSurface(picture);
+    for (int py = 0; py < picture->h; py++) {
+        for (int px = 0; px < picture->w; px++) {
+            Uint32 want = ((Uint16 *)((Uint8 *)picture->pixels + py * picture->pitch))[px];
+            if (want != picture->format->colorkey && pixel_raw(left + px, top + py) != want)
+                bad++;
+        }
+    }
+    SDL_UnlockSurface(picture);
+    return bad;
+}
+
+static int lit_items()
+{
+    int lit = -1;
+    for (int item = 0; item < 6; item++) {
+        if (item_mismatches(item, true) == 0) {
+            if (lit != -1) return -2;
+            lit = item;
+        } else if (item_mismatches(item, false) != 0) {
+            return -3;
+        }
+    }
+    return lit;
+}
+
+TEST_F(Title, ButtonTable)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::vector<int>> passes;
+        int item;
+        int selects;
+    };
+    const Case cases[] = {
+        {"13", {{13}}, 0, 0},
+        {"0 on item 0", {{0}, {13}}, 0, 0},
+        {"4 to the end and past it", {{4}, {4}, {4}, {4}, {4}, {4}, {4}, {13}}, 5, 5},
+        {"down and up", {{4}, {4}, {0}, {13}}, 1, 3},
+        {"15 then 13", {{15}, {13}}, 5, 1},
+        {"two moves in one pass, one highlight change", {{4, 4}, {13}}, 2, 1},
+        {"13 then another press in one pass is lost", {{13, 4}, {}, {13}}, 1, 1},
+        {"buttons without a role", {{1}, {9}, {18}, {11}, {13}}, 0, 0},
+        {"versus item", {{4}, {4}, {13}}, 2, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        harness_reset();
+        script(c.passes);
+        EXPECT_EQ(title(), c.item);
+        EXPECT_EQ(harness_delay_count(), (int)c.passes.size() + 1);
+        EXPECT_EQ(sounds_played(SND_SELECT), c.selects);
+        EXPECT_EQ(sounds_played(SND_CONFIRM), 1);
+        EXPECT_EQ(lit_items(), c.item);
+    }
+}
+
+TEST_F(Title, QuitEventOnItem2MovesToExitThenConfirms)
+{
+    script({{4}, {4}});
+    harness_on_delay(3, [] { push_quit(); });
+    EXPECT_EQ(title(), 5);
+    std::vector<MixCall> plays = mix_calls("Mix_PlayChannelTimed");
+    ASSERT_EQ(plays.size(), 4u);
+    EXPECT_EQ(plays[2].sound, SND_SELECT);
+    EXPECT_EQ(plays[3].sound, SND_CONFIRM);
+    EXPECT_EQ(plays[3].channel, -1);
+    EXPECT_EQ(lit_items(), 5);
+}
+
+TEST_F(Title, ConfirmationComesAfterThePassDelay)
+{
+    // Both polled by the first pass: no select sound for the first highlight.
+    push_press(4);
+    push_press(13);
+    EXPECT_EQ(title(), 1);
+    EXPECT_EQ(harness_now(), 50u);
+    std::vector<MixCall> plays = mix_calls("Mix_PlayChannelTimed");
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].sound, SND_CONFIRM);
+    EXPECT_EQ(plays[0].time, 50u);  // after the pass's delay
+    // A move in a later pass sounds before that pass's delay.
+    harness_reset();
+    script({{4, 13}});
+    EXPECT_EQ(title(), 1);
+    plays = mix_calls("Mix_PlayChannelTimed");
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].sound, SND_SELECT);
+    EXPECT_EQ(plays[0].time, 50u);
+    EXPECT_EQ(plays[1].time, 100u);
+}
+
+TEST_F(Title, FirstPassDrawsTheWholeScreenWithItem0Lit)
+{
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 0, 255));
+    push_press(13);
+    title();
+    EXPECT_EQ(lit_items(), 0);
+    int title_h = images[IMG_TITLE]->h;
+    // Below the title picture everything not covered by an item is black.
+    EXPECT_TRUE(pixel_is(20, title_h, 0, 0, 0));
+    EXPECT_TRUE(pixel_is(620, 479, 0, 0, 0));
+    EXPECT_TRUE(pixel_is(option_box.x - 1, option_box.y + 10, 0, 0, 0));
+    save_png("title-menu.png");
+}
+
+TEST_F(Title, VolumeButtonsChangeBothAndReachTheMixerAlsoWithoutSound)
+{
+    for (int sound : {1, 0}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        harness_reset();
+        use_sound = sound;
+        effects_volume = 8;
+        music_volume = 5;
+        script({{16}, {16, 16, 16, 16}, {17}, {13}});
+        title();
+        EXPECT_EQ(effects_volume, 7);
+        EXPECT_EQ(music_volume, 7);
+        std::vector<MixCall> music = mix_calls("Mix_VolumeMusic");
+        std::vector<MixCall> volume = mix_calls("Mix_Volume");
+        ASSERT_EQ(volume.size(), 6u);
+        EXPECT_EQ(volume[0].a, 128);
+        EXPECT_EQ(volume[0].channel, -1);
+        EXPECT_EQ(volume[5].a, 112);
+        // With sound on, the first pass also starts the tune at the music volume.
+        ASSERT_EQ(music.size(), sound ? 7u : 6u);
+        EXPECT_EQ(music.back().a, 112);
+        if (!sound) {
+            EXPECT_TRUE(mix_calls("Mix_PlayChannelTimed").empty());
+            EXPECT_TRUE(mix_calls("Mix_PlayMusic").empty());
+        }
+    }
+}
+
+TEST_F(Title, TuneStartsOnceAndAgainWhenItEnds)
+{
+    harness_on_delay(2, [] { harness_music_ended(); });
+    harness_on_delay(4, [] { push_press(13); });
+    title();
+    std::vector<MixCall> plays = mix_calls("Mix_PlayMusic");
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].sound, MUSIC_TITLE);
+    EXPECT_EQ(plays[0].a, 0);        // played once, not looped
+    EXPECT_EQ(plays[0].time, 0u);
+    EXPECT_EQ(plays[1].time, 100u);  // the pass after the tune ended
+    // A tune still playing when the menu is entered is not restarted, and the
+    // menu does not stop it when it returns.
+    harness_reset();
+    Mix_PlayMusic(title_music, 0);
+    mix_log_clear();
+    push_press(13);
+    title();
+    EXPECT_TRUE(mix_calls("Mix_PlayMusic").empty());
+    EXPECT_TRUE(mix_calls("Mix_HaltMusic").empty());
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+}
