@@ -73,10 +73,11 @@ inline bool same_rect(const SDL_Rect &r, int rx, int ry, int rw, int rh)
     return r.x == rx && r.y == ry && r.w == rw && r.h == rh;
 }
 
-// Saves the screen as name in $FIZZWICK_LOOK_DIR when that is set, for looking at.
+// Saves the screen for looking at, only when FIZZWICK_TEST_SHOTS names a folder
+// (save_png puts it there), so ordinary runs spend no time converting pictures.
 inline void look(const char *name)
 {
-    const char *dir = getenv("FIZZWICK_LOOK_DIR");
+    const char *dir = getenv("FIZZWICK_TEST_SHOTS");
     if (dir != nullptr && *dir != '\0')
-        save_png((std::string(dir) + "/" + name).c_str());
+        save_png(name);
 }
