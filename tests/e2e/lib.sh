@@ -8,6 +8,7 @@
 #   e2e_tap Down                    # keydown, short hold, keyup (xdotool key names)
 #   e2e_shot name                   # $E2E_OUT/name.png of the game window
 #   e2e_pixel name X Y              # prints "R G B" of that screenshot
+#   e2e_pixel_near name X Y R G B [TOL]  # succeeds when that pixel is close to R G B
 #   e2e_stop_game                   # SIGTERM (SDL_QUIT); prints nothing, returns its status
 #   e2e_wait_exit [SECONDS]         # waits for the game to end by itself; returns its status
 #   e2e_fail "why"                  # message, exit 1
@@ -124,6 +125,18 @@ e2e_shot() {
 
 e2e_pixel() {
     convert "$E2E_OUT/$1.png" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r+.5)] %[fx:int(255*g+.5)] %[fx:int(255*b+.5)]' info:
+}
+
+# Succeeds when the screenshot's pixel is within TOLERANCE (default 12) of R G B
+# in every channel: a 16-bit X screen read through xwd is a few steps off.
+e2e_pixel_near() {
+    local name=$1 px=$2 py=$3 r=$4 g=$5 b=$6 tolerance=${7:-12}
+    local got
+    got=$(e2e_pixel "$name" "$px" "$py")
+    set -- $got
+    [ $(( ${1} - r )) -le "$tolerance" ] && [ $(( r - ${1} )) -le "$tolerance" ] &&
+    [ $(( ${2} - g )) -le "$tolerance" ] && [ $(( g - ${2} )) -le "$tolerance" ] &&
+    [ $(( ${3} - b )) -le "$tolerance" ] && [ $(( b - ${3} )) -le "$tolerance" ]
 }
 
 # Polls a command until it succeeds, for at most SECONDS (default 20).

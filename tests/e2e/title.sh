@@ -79,7 +79,7 @@ expected_options() {
 e2e_start_game
 e2e_wait_window
 e2e_wait_until 30 shot_shows_title || e2e_fail "the title menu never showed item 0 lit"
-[ "$(e2e_pixel start 10 $(( title_h + 5 )))" = "0 0 0" ] || e2e_fail "below the title picture is not black"
+e2e_pixel_near start 10 $(( title_h + 5 )) 0 0 0 || e2e_fail "below the title picture is not black"
 
 e2e_tap Down
 e2e_shot down
