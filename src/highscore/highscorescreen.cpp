@@ -79,6 +79,8 @@ int highscorescreen()
         // 1. Every pending event; a screenshot and a leave in one frame both happen.
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT)
+                state = 2;  // a closed window or a SIGTERM quits, as button 18 does
             if (event.type != SDL_JOYBUTTONDOWN)
                 continue;
             switch (event.jbutton.button) {

@@ -107,6 +107,8 @@ int spraytext(const char *text, int y, int image, int scale)
                     volume_step(-1);
                 else if (last_pressed == 16)
                     volume_step(+1);
+            } else if (event.type == SDL_QUIT) {
+                return 2;  // a closed window or a SIGTERM quits, as button 18 does
             }
         }
     }

@@ -18,7 +18,8 @@ extern int spray_count;  // dots sprayed since start-up; paces the animation
 extern int quick_spray;  // 1: no per-dot pauses and no spray sounds
 
 // Sprays text centred, glyph top at y, in paint image, scale pixels per font unit.
-// Returns 0 when done, 1 when the player leaves the screen (15), 2 to quit the program (18).
+// Returns 0 when done, 1 when the player leaves the screen (15), 2 to quit the program
+// (18, or the quit event).
 int spraytext(const char *text, int y, int image, int scale);
 // Sprays one dot per pixel of the line's major axis, both ends included.
 void sprayline(int x1, int y1, int x2, int y2, int image);

@@ -210,6 +210,10 @@ int optionscreen()
                 done = 1;
                 if (!back_pressed_here)
                     result = 1;
+            } else if (event.type == SDL_QUIT) {
+                // A closed window or a SIGTERM must not be lost on this screen.
+                done = 1;
+                result = 1;
             }
         }
 

@@ -1,0 +1,378 @@
+// The options screen on the real SDL: buttons pushed between passes, the items
+// read back from the display against their own pictures, sounds from the mixer log.
+#include <SDL.h>
+#include <functional>
+#include <vector>
+
+#include "harness.h"
+
+#include "frame/assets.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+#include "options/optionscreen.h"
+
+namespace {
+
+// Screen pixels that differ from image img drawn at (left, top); keyed pixels are not
+// checked. Each surface is locked once: locking a colour-keyed image undoes its RLE.
+int off_image(int img, int left, int top)
+{
+    SDL_Surface *s = images[img];
+    int bad = 0;
+    SDL_LockSurface(s);
+    SDL_LockSurface(screen);
+    for (int py = 0; py < s->h; py++)
+        for (int px = 0; px < s->w; px++) {
+            Uint16 v = ((const Uint16 *)((const Uint8 *)s->pixels + py * s->pitch))[px];
+            if ((s->flags & SDL_SRCCOLORKEY) && v == s->format->colorkey)
+                continue;
+            const Uint8 *row = (const Uint8 *)screen->pixels + (top + py) * screen->pitch;
+            bad += ((const Uint16 *)row)[left + px] != v;
+        }
+    SDL_UnlockSurface(screen);
+    SDL_UnlockSurface(s);
+    return bad;
+}
+
+bool shows(int img, int left, int top) { return off_image(img, left, top) == 0; }
+int right_x(int img) { return 640 - images[img]->w; }
+int slot_w() { return images[IMG_OPT_0PERCENT]->w; }
+int slot_h() { return images[IMG_OPT_0PERCENT]->h; }
+
+bool black_area(int left, int top, int w, int h)
+{
+    for (int py = top; py < top + h; py++)
+        for (int px = left; px < left + w; px++)
+            if (!pixel_is(px, py, 0, 0, 0))
+                return false;
+    return true;
+}
+
+const int meter_lit[9] = {IMG_OPT_0PERCENT, IMG_OPT_0PERCENT, IMG_OPT_25PERCENT, IMG_OPT_25PERCENT,
+                          IMG_OPT_50PERCENT, IMG_OPT_50PERCENT, IMG_OPT_75PERCENT, IMG_OPT_75PERCENT,
+                          IMG_OPT_100PERCENT};
+
+// A meter showing slots 0..volume in the lit (or dim: the next index) images, the rest black.
+bool meter_shows(int column, int volume, bool lit)
+{
+    int x0 = column == 0 ? 220 : 640 - 9 * slot_w();
+    for (int i = 0; i < 9; i++) {
+        int sx = x0 + i * slot_w();
+        bool ok = i <= volume ? shows(meter_lit[i] + (lit ? 0 : 1), sx, 312)
+                              : black_area(sx, 312, slot_w(), slot_h());
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+int value_image(int bucket_width) { return bucket_width == 1 ? IMG_OPT_HARD : IMG_OPT_NORMAL; }
+
+// Whether option item shows its current value lit (or dim); "-off" is the next index.
+bool item_shows(int item, bool lit)
+{
+    int off = lit ? 0 : 1;
+    switch (item) {
+    case 0: {
+        int img = (zen == 1 ? IMG_OPT_ZEN : IMG_OPT_NORMAL) + off;
+        return shows(img, right_x(img), 84);
+    }
+    case 1: return shows(value_image(width[0]) + off, 220, 198);
+    case 2: {
+        int img = value_image(width[1]) + off;
+        return shows(img, right_x(img), 198);
+    }
+    case 3: return meter_shows(0, effects_volume, lit);
+    case 4: return meter_shows(1, music_volume, lit);
+    default: {
+        SDL_Surface *ok = images[IMG_OPT_OK];
+        return shows(IMG_OPT_OK + off, (640 - ok->w) / 2, 480 - ok->h);
+    }
+    }
+}
+
+// The one lit item, or -1 when none or several are lit or an item is not drawn right.
+int lit_item()
+{
+    int lit = -1;
+    for (int item = 0; item < 6; item++) {
+        if (!use_sound && (item == 3 || item == 4))
+            continue;
+        if (item_shows(item, true)) {
+            if (lit != -1)
+                return -1;
+            lit = item;
+        } else if (!item_shows(item, false)) {
+            return -1;
+        }
+    }
+    return lit;
+}
+
+int select_sounds()
+{
+    int n = 0;
+    for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
+        n += c.sound == SND_SELECT && c.channel == -1;
+    return n;
+}
+
+// Runs the screen with script(pass) called at the end of every pass (pass counts
+// from 1); events it pushes are taken in the next pass.
+int run_options(std::function<void(int pass)> script)
+{
+    harness_set_delay_hook([script](Uint32) { script(harness_delay_count()); });
+    int result = optionscreen();
+    harness_set_delay_hook(nullptr);
+    return result;
+}
+
+class OptionScreen : public HarnessTest {};
+
+TEST_F(OptionScreen, OpensWithItemZeroLitAndSilent)
+{
+    zen = 1;
+    width[1] = 1;
+    effects_volume = 3;
+    int result = run_options([](int pass) {
+        if (pass != 1)
+            return;
+        EXPECT_EQ(lit_item(), 0);
+        EXPECT_EQ(select_sounds(), 0);
+        SDL_Surface *t = images[IMG_OPTIONS_TITLE];
+        EXPECT_TRUE(shows(IMG_OPTIONS_TITLE, (640 - t->w) / 2, 0));
+        EXPECT_TRUE(shows(IMG_OPT_DETAIL, 0, 84));
+        EXPECT_TRUE(shows(IMG_OPT_PLAYER_ONE, 220, 198 - images[IMG_OPT_PLAYER_ONE]->h));
+        EXPECT_TRUE(shows(IMG_OPT_PLAYER_TWO, right_x(IMG_OPT_PLAYER_TWO), 198 - images[IMG_OPT_PLAYER_TWO]->h));
+        EXPECT_TRUE(shows(IMG_OPT_DIFFICULTY, 0, 198));
+        EXPECT_TRUE(shows(IMG_OPT_EFFECTS, 220, 312 - images[IMG_OPT_EFFECTS]->h));
+        EXPECT_TRUE(shows(IMG_OPT_MUSIC, right_x(IMG_OPT_MUSIC), 312 - images[IMG_OPT_MUSIC]->h));
+        EXPECT_TRUE(shows(IMG_OPT_VOLUME, 0, 312));
+        push_button(11, 1);
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(OptionScreen, DownWalksEveryItemWithSoundAndStopsSilentlyAtOk)
+{
+    int result = run_options([](int pass) {
+        // Passes 2..6 show the presses of passes 1..5; the sixth press changes nothing.
+        if (pass >= 2 && pass <= 7) {
+            int want = pass - 1 < 5 ? pass - 1 : 5;
+            EXPECT_EQ(lit_item(), want) << "pass " << pass;
+            EXPECT_EQ(select_sounds(), want) << "pass " << pass;
+        }
+        if (pass <= 6)
+            push_button(4, 1);
+        else
+            push_button(11, 1);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(select_sounds(), 5);  // 11 on OK is silent too
+}
+
+TEST_F(OptionScreen, UpOnItemZeroIsSilent)
+{
+    run_options([](int pass) {
+        if (pass == 1)
+            push_button(0, 1);
+        if (pass == 2) {
+            EXPECT_EQ(lit_item(), 0);
+            EXPECT_EQ(select_sounds(), 0);
+            push_button(11, 1);
+        }
+    });
+}
+
+TEST_F(OptionScreen, WithoutSoundTheVolumeRowIsGoneAndSkipped)
+{
+    use_sound = 0;
+    std::vector<int> seen;
+    int result = run_options([&seen](int pass) {
+        if (pass == 1) {
+            int meter_w = 9 * slot_w();
+            EXPECT_TRUE(black_area(0, 312, images[IMG_OPT_VOLUME]->w, images[IMG_OPT_VOLUME]->h));
+            EXPECT_TRUE(black_area(220, 312 - images[IMG_OPT_EFFECTS]->h, meter_w,
+                                   images[IMG_OPT_EFFECTS]->h + slot_h()));
+            EXPECT_TRUE(black_area(640 - meter_w, 312 - images[IMG_OPT_MUSIC]->h, meter_w,
+                                   images[IMG_OPT_MUSIC]->h + slot_h()));
+        }
+        seen.push_back(lit_item());
+        const int moves[] = {4, 4, 4, 0, 4};  // 2 -> OK, OK -> 2, 2 -> OK
+        if (pass <= 5)
+            push_button(moves[pass - 1], 1);
+        else
+            push_button(11, 1);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 5, 2, 5, 5}));
+    EXPECT_TRUE(mix_log().empty());
+}
+
+TEST_F(OptionScreen, LeftRightAndConfirmToggleBackdropAndDifficulties)
+{
+    struct Case { int item; int button; };
+    const Case cases[] = {
+        {0, 2}, {0, 6}, {0, 13},
+        {1, 2}, {1, 6}, {1, 13},
+        {2, 2}, {2, 6}, {2, 13},
+    };
+    for (const Case &c : cases) {
+        harness_reset();
+        int *setting = c.item == 0 ? &zen : &width[c.item - 1];
+        int before = *setting, after = c.item == 0 ? 1 - before : 3 - before;
+        int result = run_options([&](int pass) {
+            if (pass <= c.item) {
+                push_button(4, 1);
+            } else if (pass == c.item + 1) {
+                push_button(c.button, 1);
+            } else if (pass == c.item + 2) {
+                EXPECT_EQ(*setting, after);
+                EXPECT_TRUE(item_shows(c.item, true)) << "item " << c.item << " button " << c.button;
+                EXPECT_EQ(select_sounds(), c.item + 1);
+                push_button(c.button, 1);  // and back again
+            } else if (pass == c.item + 3) {
+                EXPECT_EQ(*setting, before);
+                EXPECT_TRUE(item_shows(c.item, true));
+                push_button(11, 1);
+            }
+        });
+        EXPECT_EQ(result, 0);
+    }
+}
+
+TEST_F(OptionScreen, VolumeButtonsStayInRangeAndApplyAtOnce)
+{
+    struct Case { int item; int button; int start; int want; const char *call; };
+    const Case cases[] = {
+        {3, 6, 8, 8, "Mix_Volume"},      // at the top: unchanged, still redrawn and heard
+        {3, 2, 0, 0, "Mix_Volume"},
+        {3, 2, 5, 4, "Mix_Volume"},
+        {3, 13, 7, 7, "Mix_Volume"},
+        {4, 6, 5, 6, "Mix_VolumeMusic"},
+        {4, 2, 0, 0, "Mix_VolumeMusic"},
+        {4, 6, 8, 8, "Mix_VolumeMusic"},
+    };
+    for (const Case &c : cases) {
+        harness_reset();
+        int *volume = c.item == 3 ? &effects_volume : &music_volume;
+        *volume = c.start;
+        run_options([&](int pass) {
+            if (pass <= c.item) {
+                push_button(4, 1);
+            } else if (pass == c.item + 1) {
+                mix_log_clear();
+                push_button(c.button, 1);
+            } else if (pass == c.item + 2) {
+                EXPECT_EQ(*volume, c.want) << "item " << c.item << " button " << c.button;
+                EXPECT_TRUE(item_shows(c.item, true));
+                EXPECT_EQ(select_sounds(), 1);
+                std::vector<MixCall> applied = mix_calls(c.call);
+                ASSERT_FALSE(applied.empty());
+                EXPECT_EQ(applied.front().a, c.want * 16);
+                if (c.item == 3) {
+                    EXPECT_EQ(applied.front().channel, -1);
+                }
+                push_button(11, 1);
+            }
+        });
+    }
+}
+
+TEST_F(OptionScreen, MeterFillsOneSlotPerStepOfVolume)
+{
+    for (int volume : {0, 3, 8})
+        for (int column : {0, 1})
+            for (int lit : {0, 1}) {
+                SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
+                show_option_meter(column, volume, lit);
+                EXPECT_TRUE(meter_shows(column, volume, lit)) << volume << " " << column << " " << lit;
+            }
+}
+
+TEST_F(OptionScreen, ConfirmOnOkLeavesWithOneSelectSound)
+{
+    for (int button : {2, 6, 13}) {
+        harness_reset();
+        int result = run_options([&](int pass) {
+            if (pass <= 5) {
+                push_button(4, 1);
+            } else if (pass == 6) {
+                mix_log_clear();
+                push_button(button, 1);
+            } else if (pass > 7) {
+                ADD_FAILURE() << "button " << button << " on OK did not close the screen";
+                push_button(11, 1);
+            }
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(select_sounds(), 1) << "button " << button;
+        EXPECT_TRUE(item_shows(5, true));
+    }
+}
+
+TEST_F(OptionScreen, BackButtonMovesToOkAndLeaves)
+{
+    struct Case { int item; int sounds; };
+    const Case cases[] = {{1, 1}, {5, 0}};  // from another item it first lights OK
+    for (const Case &c : cases) {
+        harness_reset();
+        int result = run_options([&](int pass) {
+            if (pass <= c.item) {
+                push_button(4, 1);
+            } else if (pass == c.item + 1) {
+                mix_log_clear();
+                push_button(11, 1);
+            }
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(select_sounds(), c.sounds) << "item " << c.item;
+        EXPECT_EQ(lit_item(), 5);
+        EXPECT_TRUE(item_shows(c.item == 5 ? 4 : c.item, false));
+    }
+}
+
+TEST_F(OptionScreen, ReleaseOfBackQuitsOnlyWhenItsPressCameBeforeTheScreen)
+{
+    struct Case { const char *name; bool press_here; int want; };
+    const Case cases[] = {
+        {"tap within one pass", true, 0},
+        {"held from the title menu", false, 1},
+    };
+    for (const Case &c : cases) {
+        harness_reset();
+        int result = run_options([&](int pass) {
+            if (pass == 2) {
+                if (c.press_here)
+                    push_button(11, 1);
+                push_button(11, 0);
+            }
+        });
+        EXPECT_EQ(result, c.want) << c.name;
+    }
+}
+
+TEST_F(OptionScreen, QuitEventQuits)
+{
+    EXPECT_EQ(run_options([](int pass) { if (pass == 1) push_quit(); }), 1);
+}
+
+TEST_F(OptionScreen, TitleTuneStartsAgainWithinOnePass)
+{
+    music_volume = 3;
+    run_options([](int pass) {
+        if (pass == 1) {
+            ASSERT_EQ(mix_calls("Mix_PlayMusic").size(), 1u);
+            harness_music_ended();
+        } else if (pass == 2) {
+            std::vector<MixCall> plays = mix_calls("Mix_PlayMusic");
+            ASSERT_EQ(plays.size(), 2u);
+            EXPECT_EQ(plays.back().sound, MUSIC_TITLE);
+            EXPECT_EQ(plays.back().a, 0);
+            EXPECT_EQ(mix_calls("Mix_VolumeMusic").back().a, 3 * 16);
+            push_button(11, 1);
+        }
+    });
+}
+
+}  // namespace
