@@ -82,7 +82,7 @@ static Wave make_splash(int lvl, Rng &r)
     double lift = std::pow(2.0, (lvl - 1) * 2.0 / 12.0);  // a whole tone per level
     Wave w = synth_silence(len, RATE);
     synth_noise(w, RATE, 0.0, len, 1.0, 0.003, 45, 2500 * lift, 400 * lift, 150, r);
-    synth_noise(w, RATE, 0.01, len * 0.7, 0.5, 0.01, 40, 9000, 5000, 2500 * lift, r);
+    synth_noise(w, RATE, 0.01, len * 0.7, 0.25 + 0.05 * lvl, 0.01, 40, 9000, 5000, 1500 * lift, r);
     synth_tone(w, RATE, 0.0, 0.14, 300 * lift, 900 * lift, SHAPE_SINE, 0.45, 0.004, 30);
     synth_tone(w, RATE, 0.06, 0.10, 500 * lift, 1300 * lift, SHAPE_SINE, 0.25, 0.004, 30);
     synth_fade_ends(w, RATE, 0.001, 0.05);

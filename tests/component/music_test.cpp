@@ -1,0 +1,376 @@
+// The five tunes as files: SDL_mixer (libmikmod) loads and really plays each,
+// independent readers agree on format and length, a full render ends by itself
+// in silence, and the bytes avoid the traps on which the players disagree.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+#include "frame/assets.h"
+#include "harness.h"
+
+namespace {
+
+struct Tune {
+    const char *const *path;
+    const char *openmpt_type;   // start of openmpt123's "Type" value
+    const char *xmp_type;       // start of xmp's "Module type" value
+    int channels;
+};
+const Tune tunes[] = {
+    {&title_music_name, "it", "Impulse Tracker", 8},
+    {&highscore_music_name, "mod", "Protracker M.K.", 4},
+    {&game_music_names[0], "s3m", "Scream Tracker 3", 8},
+    {&game_music_names[1], "mod", "Protracker M.K.", 4},
+    {&game_music_names[2], "mod", "Protracker M.K.", 4},
+};
+
+std::string repo_path(const char *rel)
+{
+    return std::string(FIZZWICK_SOURCE_DIR) + "/" + rel;
+}
+
+std::vector<unsigned char> read_file(const std::string &path)
+{
+    std::vector<unsigned char> b;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return b;
+    unsigned char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        b.insert(b.end(), buf, buf + n);
+    fclose(f);
+    return b;
+}
+
+bool have_tool(const char *name)
+{
+    std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return system(cmd.c_str()) == 0;
+}
+
+// Standard output and error of a shell command.
+std::string run(const std::string &cmd)
+{
+    std::string out;
+    FILE *p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// The text after "key" up to the end of its line, trimmed of dots, colons and spaces.
+std::string field(const std::string &text, const std::string &key)
+{
+    size_t at = text.find(key);
+    if (at == std::string::npos)
+        return "";
+    at += key.size();
+    while (at < text.size() && (text[at] == '.' || text[at] == ':' || text[at] == ' '))
+        at++;
+    return text.substr(at, text.find('\n', at) - at);
+}
+
+// --- SDL_mixer ---
+
+std::atomic<long> mixed_energy;
+std::atomic<int> music_finished;
+
+void count_energy(void *, Uint8 *stream, int len)
+{
+    const Sint16 *s = (const Sint16 *)stream;
+    long sum = 0;
+    for (int i = 0; i < len / 2; i++)
+        sum += std::abs(s[i]);
+    mixed_energy += sum / 64;
+}
+
+void note_finished()
+{
+    music_finished = 1;
+}
+
+class Tunes : public HarnessTest {
+protected:
+    void TearDown() override
+    {
+        Mix_HaltMusic();
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_HookMusicFinished(nullptr);
+    }
+};
+
+// Mix_PlayingMusic is the virtual clock's in this binary, so real playing is
+// seen from the mixed output and the mixer's own end-of-music hook.
+TEST_F(Tunes, EachLoadsInSdlMixerAndIsHeardWhenPlayed)
+{
+    for (const Tune &t : tunes) {
+        SCOPED_TRACE(*t.path);
+        Mix_Music *m = Mix_LoadMUS(repo_path(*t.path).c_str());
+        ASSERT_NE(m, nullptr) << Mix_GetError();
+        EXPECT_EQ(Mix_GetMusicType(m), MUS_MOD);   // libmikmod, not another decoder
+        Mix_HaltChannel(-1);
+        Mix_VolumeMusic(MIX_MAX_VOLUME);
+        mixed_energy = 0;
+        music_finished = 0;
+        Mix_SetPostMix(count_energy, nullptr);
+        Mix_HookMusicFinished(note_finished);
+        ASSERT_EQ(Mix_PlayMusic(m, 0), 0) << Mix_GetError();
+        EXPECT_EQ(Mix_PlayingMusic(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        EXPECT_EQ(music_finished.load(), 0) << "stopped at once (bad first order?)";
+        EXPECT_GT(mixed_energy.load(), 1000) << "silent";
+        Mix_HaltMusic();
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_HookMusicFinished(nullptr);
+        Mix_FreeMusic(m);
+    }
+}
+
+// The load check above can fail: a MOD whose sample data is cut short is refused.
+TEST_F(Tunes, ATruncatedModuleIsRefused)
+{
+    std::vector<unsigned char> b = read_file(repo_path(highscore_music_name));
+    ASSERT_GT(b.size(), 2000u);
+    std::string path = std::string(harness_work_dir()) + "/truncated.mod";
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(b.data(), 1, b.size() - 1000, f);
+    fclose(f);
+    Mix_Music *m = Mix_LoadMUS(path.c_str());
+    EXPECT_EQ(m, nullptr);
+    if (m)
+        Mix_FreeMusic(m);
+    unlink(path.c_str());
+}
+
+// --- independent readers ---
+
+// Seconds from "01:16.800" (openmpt123) or "1min17s" (xmp); -1 if unreadable.
+double parse_duration(const std::string &s)
+{
+    int min = 0;
+    double sec = 0;
+    if (sscanf(s.c_str(), "%d:%lf", &min, &sec) == 2)
+        return min * 60 + sec;
+    if (sscanf(s.c_str(), "%dmin%lfs", &min, &sec) == 2)
+        return min * 60 + sec;
+    return -1;
+}
+
+TEST(TuneReaders, OpenmptAndXmpRecogniseTheFormatAndAMinuteOrMore)
+{
+    bool openmpt = have_tool("openmpt123"), xmp = have_tool("xmp");
+    if (!openmpt && !xmp)
+        GTEST_SKIP() << "neither openmpt123 nor xmp is installed (Debian packages openmpt123, xmp)";
+    for (const Tune &t : tunes) {
+        SCOPED_TRACE(*t.path);
+        std::string file = "'" + repo_path(*t.path) + "'";
+        if (openmpt) {
+            std::string info = run("openmpt123 --info " + file);
+            EXPECT_EQ(info.find("errors loading"), std::string::npos) << info;
+            EXPECT_EQ(field(info, "Type").rfind(t.openmpt_type, 0), 0u) << info;
+            EXPECT_EQ(atoi(field(info, "Channels").c_str()), t.channels) << info;
+            double d = parse_duration(field(info, "Duration"));
+            EXPECT_GE(d, 60.0) << info;
+            EXPECT_LE(d, 180.0) << info;
+        }
+        if (xmp) {
+            std::string info = run("xmp --load-only " + file);
+            EXPECT_EQ(field(info, "Module type").rfind(t.xmp_type, 0), 0u) << info;
+            double d = parse_duration(field(info, "Duration"));
+            EXPECT_GE(d, 60.0) << info;
+            EXPECT_LE(d, 180.0) << info;
+        }
+    }
+}
+
+// libmikmod (the same library as SDL_mixer's) renders each tune from start to
+// end: it stops by itself, after a minute or more, with a sounding middle and a
+// silent last moment, so the game's restart is clean.
+TEST_F(Tunes, EachPlaysToItsEndAndEndsInSilence)
+{
+    if (!have_tool("mikmod"))
+        GTEST_SKIP() << "mikmod is not installed (Debian package mikmod)";
+    for (const Tune &t : tunes) {
+        SCOPED_TRACE(*t.path);
+        std::string wav = std::string(harness_work_dir()) + "/render.wav";
+        unlink(wav.c_str());
+        std::string out = run("timeout 100 mikmod -q -norc -p 0 -d wav,file='" + wav + "' '" +
+                              repo_path(*t.path) + "' </dev/null");
+        // The mixer converts the render to the device format, so its buffer is
+        // plain 16-bit frames at a known rate.
+        Mix_Chunk *c = Mix_LoadWAV_RW(SDL_RWFromFile(wav.c_str(), "rb"), 1);
+        ASSERT_NE(c, nullptr) << "no render: " << out << Mix_GetError();
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        ASSERT_TRUE(Mix_QuerySpec(&freq, &format, &channels));
+        const Sint16 *s = (const Sint16 *)c->abuf;
+        size_t frames = c->alen / 2 / channels;
+        double seconds = (double)frames / freq;
+        EXPECT_GE(seconds, 60.0);
+        EXPECT_LE(seconds, 180.0);   // a song that loops on itself runs into the timeout
+        auto level = [&](double from, double to) {
+            size_t a = (size_t)(from * freq) * channels, b = (size_t)(to * freq) * channels;
+            double sum = 0;
+            for (size_t i = a; i < b && i < frames * channels; i++)
+                sum += (double)s[i] * s[i];
+            return std::sqrt(sum / std::max<size_t>(1, b - a)) / 32768.0;
+        };
+        EXPECT_GT(level(seconds * 0.25, seconds * 0.75), 0.03) << "too quiet";
+        EXPECT_LT(level(seconds - 0.2, seconds), 0.002) << "still sounding when it ends";
+        Mix_FreeChunk(c);
+        unlink(wav.c_str());
+    }
+}
+
+// --- bytes ---
+
+unsigned be16(const unsigned char *p) { return p[0] << 8 | p[1]; }
+unsigned le16(const unsigned char *p) { return p[0] | p[1] << 8; }
+unsigned long le32(const unsigned char *p) { return le16(p) | (unsigned long)le16(p + 2) << 16; }
+
+void check_mod(const std::vector<unsigned char> &b)
+{
+    static const int periods[] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                  428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                  214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+    ASSERT_GE(b.size(), 1084u);
+    EXPECT_EQ(memcmp(&b[1080], "M.K.", 4), 0);
+    int len = b[950], highest = 0;
+    for (int i = 0; i < 128; i++) {
+        highest = std::max(highest, (int)b[952 + i]);
+        if (i >= len) {
+            EXPECT_EQ(b[952 + i], 0) << "stray order " << i;   // libmikmod refuses these
+        }
+    }
+    size_t samples = 0;
+    for (int i = 0; i < 31; i++) {
+        const unsigned char *h = &b[20 + 30 * i];
+        samples += 2 * be16(h + 22);
+        if (be16(h + 28) > 1) {
+            EXPECT_GE(2 * be16(h + 28), 16u) << "sample " << i + 1 << " loop";
+        }
+    }
+    EXPECT_EQ(b.size(), 1084 + 1024 * (highest + 1) + samples);
+    for (int p = 0; p <= highest; p++)
+        for (int cell = 0; cell < 256; cell++) {
+            const unsigned char *c = &b[1084 + 1024 * p + 4 * cell];
+            int period = (c[0] & 0x0F) << 8 | c[1];
+            if (period) {
+                EXPECT_NE(std::find(std::begin(periods), std::end(periods), period), std::end(periods))
+                    << "period " << period << " in pattern " << p;
+            }
+        }
+}
+
+void check_s3m(const std::vector<unsigned char> &b)
+{
+    ASSERT_GE(b.size(), 0x60u);
+    EXPECT_EQ(memcmp(&b[0x2C], "SCRM", 4), 0);
+    EXPECT_EQ(b[0x30], 64) << "global volume";
+    ASSERT_GE(b.size(), 1084u);
+    // libmikmod probes MOD before S3M: these bytes must not read as a MOD tag.
+    std::string tag(b.begin() + 1080, b.begin() + 1084);
+    for (const char *mod_tag : {"M.K.", "M!K!", "FLT4", "FLT8", "OKTA", "CD81"})
+        EXPECT_NE(tag, mod_tag);
+    EXPECT_FALSE(isdigit(tag[0]) && (tag.substr(1) == "CHN" || (isdigit(tag[1]) && tag[2] == 'C')));
+    int enabled = 0;
+    for (int c = 0; c < 32; c++)
+        enabled += b[0x40 + c] < 32;
+    EXPECT_GT(enabled, 0);
+}
+
+void check_it(const std::vector<unsigned char> &b)
+{
+    ASSERT_GE(b.size(), 0xC0u);
+    EXPECT_EQ(memcmp(&b[0], "IMPM", 4), 0);
+    EXPECT_EQ(b[0x1D], 0) << "read as a voice limit by libmikmod";
+    EXPECT_EQ(b[0x30], 128) << "global volume";
+    EXPECT_GE(le16(&b[0x28]), 0x200u) << "older versions make libmikmod misread signed samples";
+    int ordnum = le16(&b[0x20]), insnum = le16(&b[0x22]), smpnum = le16(&b[0x24]),
+        patnum = le16(&b[0x26]);
+    for (int i = 0; i < smpnum; i++) {
+        size_t h = le32(&b[0xC0 + ordnum + 4 * insnum + 4 * i]);
+        ASSERT_LT(h + 80, b.size());
+        EXPECT_EQ(memcmp(&b[h], "IMPS", 4), 0);
+        EXPECT_EQ(b[h + 0x11], 64) << "sample global volume";
+    }
+    for (int p = 0; p < patnum; p++) {
+        size_t at = le32(&b[0xC0 + ordnum + 4 * insnum + 4 * smpnum + 4 * p]);
+        if (at == 0)
+            continue;
+        ASSERT_LT(at + 8, b.size());
+        size_t size = le16(&b[at]), rows = le16(&b[at + 2]);
+        EXPECT_LE(rows, 256u);
+        size_t i = at + 8, end = at + 8 + size, seen_rows = 0;
+        ASSERT_LE(end, b.size());
+        while (i < end) {
+            int chan = b[i++];
+            if (chan == 0) {
+                seen_rows++;
+                continue;
+            }
+            // Every event carries its own mask; libmikmod never resets a remembered one.
+            ASSERT_TRUE(chan & 0x80) << "event without a mask in pattern " << p;
+            int mask = b[i++];
+            if (mask & 1) {
+                EXPECT_TRUE(b[i] <= 119 || b[i] >= 254) << "note " << (int)b[i];
+                i++;
+            }
+            if (mask & 2) {
+                EXPECT_TRUE(b[i] >= 1 && b[i] <= 99) << "sample " << (int)b[i];
+                i++;
+            }
+            if (mask & 4) {
+                // Values libmikmod refuses with "Failure loading module pattern".
+                int v = b[i++];
+                EXPECT_TRUE(v <= 124 || (v >= 128 && v <= 212)) << "volume column " << v;
+            }
+            if (mask & 8)
+                i += 2;
+        }
+        EXPECT_EQ(i, end) << "pattern " << p << " packed size";
+        EXPECT_EQ(seen_rows, rows) << "pattern " << p;
+    }
+}
+
+struct ByteCheck {
+    const char *const *path;
+    void (*check)(const std::vector<unsigned char> &);
+};
+const ByteCheck byte_checks[] = {
+    {&title_music_name, check_it},
+    {&highscore_music_name, check_mod},
+    {&game_music_names[0], check_s3m},
+    {&game_music_names[1], check_mod},
+    {&game_music_names[2], check_mod},
+};
+
+TEST(TuneBytes, EachAvoidsTheTrapsWherePlayersDisagree)
+{
+    for (const ByteCheck &c : byte_checks) {
+        SCOPED_TRACE(*c.path);
+        std::vector<unsigned char> b = read_file(repo_path(*c.path));
+        ASSERT_FALSE(b.empty());
+        c.check(b);
+    }
+}
+
+}  // namespace
