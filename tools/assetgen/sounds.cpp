@@ -63,14 +63,15 @@ static Wave make_explosion(Rng &r)
 static Wave make_bigexplosion(Rng &r)
 {
     Wave w = synth_silence(1.60, RATE);
-    synth_noise(w, RATE, 0.0, 1.60, 1.0, 0.005, 45, 6000, 90, 0, r);
-    synth_noise(w, RATE, 0.0, 1.50, 0.8, 0.05, 40, 400, 60, 0, r);
-    synth_tone(w, RATE, 0.0, 0.9, 90, 28, SHAPE_SINE, 0.7, 0.004, 40);
-    for (int i = 0; i < 5; i++) {
-        double at = 0.12 + i * 0.13 + rng_unit(r) * 0.05;
-        synth_noise(w, RATE, at, 0.35, 0.5 - i * 0.07, 0.004, 40, 3000, 200, 0, r);
+    synth_noise(w, RATE, 0.0, 0.9, 1.0, 0.004, 40, 6000, 120, 0, r);
+    // The rumble carries on to the end, since the game waits for the sound.
+    synth_noise(w, RATE, 0.0, 1.60, 0.9, 0.08, 26, 500, 70, 0, r);
+    synth_tone(w, RATE, 0.0, 1.2, 80, 30, SHAPE_SINE, 0.6, 0.004, 30);
+    for (int i = 0; i < 6; i++) {
+        double at = 0.10 + i * 0.17 + rng_unit(r) * 0.05;
+        synth_noise(w, RATE, at, 0.40, 0.55 - i * 0.06, 0.004, 36, 2500, 150, 0, r);
     }
-    synth_fade_ends(w, RATE, 0.001, 0.15);
+    synth_fade_ends(w, RATE, 0.001, 0.25);
     return w;
 }
 

@@ -35,15 +35,29 @@ double rng_signed(Rng &r)
     return rng_unit(r) * 2.0 - 1.0;
 }
 
-double osc(Shape shape, double phase)
+// Band-limited sawtooth from its first n harmonics: the naive one aliases
+// into audible whistles at these pitches.
+static double saw_bl(double phase, int n)
 {
-    phase -= std::floor(phase);
+    double v = 0;
+    for (int k = 1; k <= n; k++)
+        v += std::sin(TWO_PI * k * phase) / k;
+    return -2.0 / 3.141592653589793 * v;
+}
+
+static double osc_bl(Shape shape, double phase, int n)
+{
     switch (shape) {
     case SHAPE_SINE:     return std::sin(TWO_PI * phase);
-    case SHAPE_TRIANGLE: return phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
-    case SHAPE_SAW:      return 2.0 * phase - 1.0;
-    case SHAPE_SQUARE:   return phase < 0.5 ? 1.0 : -1.0;
-    case SHAPE_PULSE25:  return phase < 0.25 ? 1.0 : -1.0;
+    case SHAPE_SAW:      return saw_bl(phase, n);
+    case SHAPE_SQUARE:   return saw_bl(phase - 0.5, n) - saw_bl(phase, n);
+    case SHAPE_PULSE25:  return saw_bl(phase - 0.25, n) - saw_bl(phase, n) - 0.5;
+    case SHAPE_TRIANGLE: {
+        double v = 0;
+        for (int k = 1; k <= n; k += 2)
+            v += std::cos(TWO_PI * k * phase) / ((double)k * k);
+        return -8.0 / (3.141592653589793 * 3.141592653589793) * v;
+    }
     }
     return 0.0;
 }
@@ -74,8 +88,10 @@ void synth_tone(Wave &w, int rate, double start, double dur, double f0, double f
         double t = (double)i / rate;
         double f = f0 * std::pow(f1 / f0, t / dur);
         long k = first + i;
+        int harmonics = (int)(0.45 * rate / f);
         if (k >= 0 && k < (long)w.size())
-            w[k] += amp * envelope(t, dur, attack, decay_db) * osc(shape, phase);
+            w[k] += amp * envelope(t, dur, attack, decay_db) *
+                    osc_bl(shape, phase, harmonics < 1 ? 1 : harmonics > 120 ? 120 : harmonics);
         phase += f / rate;
     }
 }

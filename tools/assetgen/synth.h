@@ -21,16 +21,13 @@ double rng_unit(Rng &r);
 
 enum Shape { SHAPE_SINE, SHAPE_TRIANGLE, SHAPE_SAW, SHAPE_SQUARE, SHAPE_PULSE25 };
 
-// One period of a waveform at phase in [0, 1), naive (callers keep pitches low
-// enough, or filter afterwards).
-double osc(Shape shape, double phase);
-
 // A wave of the given length in seconds, all zero.
 Wave synth_silence(double seconds, int rate);
 
 // Adds a tone to w from start (s) for dur (s): pitch glides exponentially from
 // f0 to f1 Hz, linear attack, then exponential decay so the level has fallen by
-// decay_db at the end. Samples outside w are dropped.
+// decay_db at the end. The waveform is band-limited below the Nyquist rate.
+// Samples outside w are dropped.
 void synth_tone(Wave &w, int rate, double start, double dur, double f0, double f1,
                 Shape shape, double amp, double attack, double decay_db);
 
