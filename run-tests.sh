@@ -1,0 +1,68 @@
+#!/bin/bash
+# Runs the whole test suite: installs the Debian packages the tests need (only
+# those missing), builds with warnings as errors and runs every test (component,
+# asset, packaging and end-to-end under Xvfb), then builds again with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs the component tests.
+#   ./run-tests.sh              everything
+#   ./run-tests.sh --packages   only print the Debian packages the tests need
+# BUILD_DIR (default build-check; the sanitizer build goes to BUILD_DIR-sanitize)
+# and JOBS (default 2) change where and how it builds.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+    g++ make cmake pkg-config
+    libsdl1.2-dev libsdl-mixer1.2-dev libsdl-image1.2-dev
+    libgtest-dev libcairo2-dev
+    xvfb xdotool x11-utils x11-apps imagemagick
+    xmp openmpt123 mikmod
+    desktop-file-utils appstream man-db file
+)
+
+# --packages: print the list and stop (.ci/run installs from it).
+if [ "${1:-}" = --packages ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    # sdl12-compat (libsdl1.2-compat-dev) provides the same SDL 1.2 and conflicts with it.
+    if [ "$package" = libsdl1.2-dev ] && pkg-config --exists sdl 2>/dev/null; then
+        continue
+    fi
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+build=${BUILD_DIR:-build-check}
+jobs=${JOBS:-2}
+
+failed=()
+
+echo "== Build with -Wall -Wextra -Wshadow -Werror in $build"
+cmake -S . -B "$build" -DFIZZWICK_WERROR=ON -DFIZZWICK_TESTS=ON -DFIZZWICK_ASSETGEN=ON -DFIZZWICK_SANITIZE=OFF
+cmake --build "$build" -j "$jobs"
+echo "== All tests"
+(cd "$build" && ctest --output-on-failure -j "$jobs") || failed+=("tests in $build")
+
+# The sanitizer run goes on after a failure above, so one run shows everything.
+echo "== Component tests under AddressSanitizer and UndefinedBehaviorSanitizer in $build-sanitize"
+cmake -S . -B "$build-sanitize" -DFIZZWICK_WERROR=ON -DFIZZWICK_TESTS=ON -DFIZZWICK_ASSETGEN=OFF -DFIZZWICK_SANITIZE=ON
+cmake --build "$build-sanitize" -j "$jobs"
+(cd "$build-sanitize" &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --output-on-failure -j "$jobs" -L component) || failed+=("component tests in $build-sanitize")
+
+if [ ${#failed[@]} -gt 0 ]; then
+    printf '== FAILED: %s\n' "${failed[@]}"
+    exit 1
+fi
+echo "== All tests passed"
