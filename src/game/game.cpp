@@ -40,6 +40,7 @@ long pixels_pushed;
 static int leave;        // end the game after this frame
 static int quit;         // the result: 1 asks the program to quit
 static int fire;         // button 13 was pressed in this frame
+static int closed;       // the window was closed (or a signal came)
 static Uint32 frame_start;
 
 enum { FRAME_MS = 45, NO_SLEEP_AFTER_MS = 33, EVENT_CHANNEL = 3 };
@@ -93,6 +94,7 @@ static void start_game(int mode)
     drop_bomb = 0;
     leave = 0;
     quit = 0;
+    closed = 0;
     game_over = 0;
     flying_size = 1;
 }
@@ -149,6 +151,8 @@ static void read_buttons()
             press(event.jbutton.button);
         else if (event.type == SDL_JOYBUTTONUP && !bucket_button(event.jbutton.button, 0))
             bomber_button(event.jbutton.button, 0);
+        else if (event.type == SDL_QUIT)
+            closed = leave = quit = 1;  // a closed window ends the program, as on the title
     }
 }
 
@@ -270,6 +274,13 @@ static int end_game()
         Mix_HaltMusic();
     }
     int who = signer();
+    if (closed && who >= 0) {
+        // The name entry saves the score at once and passes the quit on.
+        SDL_Event event;
+        SDL_memset(&event, 0, sizeof event);
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    }
     int result = who >= 0 ? sign_highscore(who) : quit;
     if (use_sound == 1) {
         Mix_HaltChannel(-1);

@@ -72,86 +72,98 @@ static void hold(int direction)
     holding = direction;
 }
 
-enum { HORIZON = 64, STEP = 24 };
+enum { STEP = 24 };
 
-// Plans the stack's next moves over the bombs in the air. One missed bomb sets
-// off all the others, so a bomb is worth more than every later one together:
-// for every frame ahead and every place, the best sum of catch weights still to
-// come (each bomb counted at the last frame it can be caught before the ground).
-// Ties go to ending near the bomber, where the next bombs come from. Returns -1, 0 or 1.
-static int plan_move(int w)
+struct Target {
+    int lo, hi;       // stack x that catches it
+    int first, last;  // frames ahead in which it can be caught before the ground
+};
+
+// The bombs in the air as catch windows, the most urgent (earliest last chance) first.
+static int targets(Target *out, int w)
 {
-    static long long value[HORIZON + 2][640];
     int v = 2 * level[player] + 2;
     int bottom = 336 + 32 * num_buckets[player];
     if (bottom > 415)
-        bottom = 415;
-    int last[MAX_BOMBS];
-    int horizon = 0;
+        bottom = 415;  // a catch from 416 on comes with the miss
+    int n = 0;
     for (int i = 0; i < MAX_BOMBS; i++) {
-        last[i] = 0;
         if (!bombs[i].alive)
             continue;
-        for (int j = 1; j <= HORIZON && bombs[i].y + j * v <= bottom; j++)
-            if (bombs[i].y + j * v >= 336)
-                last[i] = j;
-        if (last[i] > horizon)
-            horizon = last[i];
-    }
-    // Per frame: the bombs due then and their weights (earlier bombs outweigh later ones).
-    int due_x[HORIZON + 1][MAX_BOMBS];
-    long long due_weight[HORIZON + 1][MAX_BOMBS];
-    int due_count[HORIZON + 1] = {0};
-    for (int i = 0; i < MAX_BOMBS; i++) {
-        if (last[i] == 0)
-            continue;
-        int rank = 0;
-        for (int k = 0; k < MAX_BOMBS; k++)
-            if (last[k] != 0 && last[k] < last[i])
-                rank++;
-        int f = last[i];
-        due_x[f][due_count[f]] = bombs[i].x;
-        due_weight[f][due_count[f]] = 1LL << (50 - (rank < 40 ? rank : 40));
-        due_count[f]++;
-    }
-    int leftmost = 32, rightmost = 608 - w;
-    int home = bomber_x + 16 - w / 2;
-    for (int f = horizon; f >= 1; f--) {
-        for (int sx = leftmost; sx <= rightmost; sx++) {
-            long long best;
-            if (f == horizon) {
-                best = -(home > sx ? home - sx : sx - home);
-            } else {
-                best = value[f + 1][sx];
-                int l = sx - STEP < leftmost ? leftmost : sx - STEP;
-                int r = sx + STEP > rightmost ? rightmost : sx + STEP;
-                if (value[f + 1][l] > best)
-                    best = value[f + 1][l];
-                if (value[f + 1][r] > best)
-                    best = value[f + 1][r];
-            }
-            for (int k = 0; k < due_count[f]; k++)
-                if (due_x[f][k] >= sx - 32 && due_x[f][k] <= sx + w)
-                    best += due_weight[f][k];
-            value[f][sx] = best;
+        Target t = {bombs[i].x - w, bombs[i].x + 32, 0, 0};
+        for (int j = 1; bombs[i].y + j * v <= bottom; j++) {
+            if (bombs[i].y + j * v < 336)
+                continue;
+            if (!t.first)
+                t.first = j;
+            t.last = j;
         }
+        if (!t.first)
+            continue;
+        int k = n++;
+        while (k > 0 && out[k - 1].last > t.last) {
+            out[k] = out[k - 1];
+            k--;
+        }
+        out[k] = t;
     }
+    return n;
+}
+
+// Plays the targets out in order from stack x sx after frame 1, each caught as
+// early as the stack can get there. Scores the bombs caught before the first miss
+// (a miss sets off every other bomb), then early arrivals: a stack that waits
+// until the last moment falls behind the bombs still to come.
+static int play_out(const Target *t, int n, int sx, int w)
+{
+    int now = 1, caught = 0, lateness = 0;
+    for (int k = 0; k < n; k++) {
+        int goal = sx < t[k].lo ? t[k].lo : (sx > t[k].hi ? t[k].hi : sx);
+        if (goal > 608 - w || goal < 32)
+            break;
+        int steps = ((goal > sx ? goal - sx : sx - goal) + STEP - 1) / STEP;
+        int at = now + steps > t[k].first ? now + steps : t[k].first;
+        if (at > t[k].last)
+            break;
+        // Walking in steps of 24 lands inside the range (it is at least 64 wide).
+        if (sx < t[k].lo)
+            sx += steps * STEP;
+        else if (sx > t[k].hi)
+            sx -= steps * STEP;
+        if (sx > 608 - w)
+            sx = 608 - w;
+        if (sx < 32)
+            sx = 32;
+        lateness += now + steps;
+        now = at;
+        caught++;
+    }
+    return caught * 100000 - lateness;
+}
+
+// The next frame's move (-1, 0, 1): the one whose play-out catches the most
+// bombs in order, then the quickest; with nothing in the air, towards the bomber.
+static int plan_move(int w)
+{
+    Target t[MAX_BOMBS];
+    int n = targets(t, w);
     int sx = x[player];
-    if (horizon == 0) {
-        int dx = home - sx;
+    if (n == 0) {
+        int dx = bomber_x + 16 - w / 2 - sx;
         return dx < -12 ? -1 : (dx > 12 ? 1 : 0);
     }
-    int l = sx - STEP < leftmost ? leftmost : sx - STEP;
-    int r = sx + STEP > rightmost ? rightmost : sx + STEP;
-    int move = 0;
-    long long best = value[1][sx];
-    if (value[1][l] > best) {
-        best = value[1][l];
-        move = -1;
+    int best_move = 0, best = -1000000;
+    const int moves[3] = {0, -1, 1};
+    for (int m : moves) {
+        int nx = sx + m * STEP;
+        nx = nx < 32 ? 32 : (nx > 608 - w ? 608 - w : nx);
+        int value = play_out(t, n, nx, w);
+        if (value > best) {
+            best = value;
+            best_move = m;
+        }
     }
-    if (value[1][r] > best)
-        move = 1;
-    return move;
+    return best_move;
 }
 
 static void steer()
