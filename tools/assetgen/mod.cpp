@@ -35,6 +35,7 @@ static int mod_effect(const Cell &c)
     case FX_VIBRATO: fx = 0x400 | c.param; break;
     case FX_ARPEGGIO: fx = 0x000 | c.param; break;
     case FX_CUT_AT_TICK: fx = 0xEC0 | c.param; break;
+    case FX_PAN: fx = 0x800 | c.param; break;
     }
     // MOD has no volume column and no cut note: both become Cxx.
     int vol = c.note == NOTE_CUT ? 0 : c.volume;
@@ -75,6 +76,21 @@ int mod_write(const std::string &path, const Song &s)
         first.cells[0][c].effect = k == 0 ? FX_SPEED : FX_TEMPO;
         first.cells[0][c].param = wanted[k] & 0xFF;
         c++;
+    }
+    // Players pan MOD channels hard left and right (LRRL); 8xx on the first
+    // free row of each channel moves them inwards where the player supports it.
+    // A channel busy with arpeggios gives up its first one.
+    for (int c = 0; c < 4; c++) {
+        int r = 0;
+        while (r < SONG_ROWS && (first.cells[r][c].effect != FX_NONE || first.cells[r][c].volume != VOLUME_NONE ||
+                                 first.cells[r][c].note == NOTE_CUT))
+            r++;
+        for (int k = 0; r == SONG_ROWS && k < SONG_ROWS; k++)
+            if (first.cells[k][c].effect == FX_ARPEGGIO && first.cells[k][c].volume == VOLUME_NONE)
+                r = k;
+        song_require(r < SONG_ROWS, "MOD first pattern has no room for panning");
+        first.cells[r][c].effect = FX_PAN;
+        first.cells[r][c].param = s.pan[c] * 255 / 64;
     }
     std::vector<uint8_t> b(1084 + 1024 * npat + sample_bytes, 0);
 

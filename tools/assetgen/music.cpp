@@ -48,7 +48,7 @@ static const Tune bizjung = {
     "Bizarre Jungle", 6, 100, 2, DORIAN, 12, 31, 8,
     {ROLE_LEAD, ROLE_ECHO, ROLE_BASS, ROLE_PAD_LOW, ROLE_PAD_MID, ROLE_PAD_HIGH, ROLE_PERC, ROLE_DRUMS},
     {28, 44, 32, 20, 32, 44, 40, 30},
-    biz_grooves, biz_sections, 6, "IABCDABE",
+    biz_grooves, biz_sections, 6, "IABCDABCE",
     {1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 0}, false,
 };
 
@@ -80,7 +80,7 @@ static void add_wf_samples(Song &s)
 static const Tune waterfal = {
     "waterfall", 6, 90, 7, LYDIAN, 12, 31, 4,
     {ROLE_LEAD, ROLE_BASS, ROLE_DRUMS, ROLE_ARP},
-    {16, 48, 48, 16},
+    {22, 34, 42, 26},
     wf_grooves, wf_sections, 5, "IABCABE",
     {1, 2, 3, 4, 5, 0, 6, 0, 0, 7, 0}, true,
 };
@@ -97,6 +97,7 @@ static const Section arab_sections[] = {
     {'B', {3, 6, 4, 0}, PLAY_ALL | PLAY_FILL, 1, 0xA4B7, 3},
     {'C', {5, 6, 0, 0}, PLAY_ALL, 1, 0xA4C2, 4},
     {'D', {0, 0, 6, 0}, PLAY_BASS | PLAY_PERC | PLAY_CHORDS, 0, 0, 2},
+    {'F', {4, 3, 6, 0}, PLAY_ALL | PLAY_FILL, 1, 0xA4F5, 4},
     {'E', {3, 4, 6, 0}, PLAY_ALL | PLAY_ENDING, 1, 0xA4E0, 3},
 };
 
@@ -117,7 +118,7 @@ static const Tune fdnarab = {
     "Fizz du Nil", 6, 135, 4, HIJAZ, 14, 33, 8,
     {ROLE_LEAD, ROLE_ECHO, ROLE_BASS, ROLE_KICK, ROLE_SNARE, ROLE_HATS, ROLE_PERC, ROLE_BROKEN},
     {30, 46, 32, 32, 36, 40, 24, 42},
-    arab_grooves, arab_sections, 6, "IABACDABE",
+    arab_grooves, arab_sections, 7, "IABACDFAFBE",
     {1, 2, 3, 4, 5, 0, 6, 7, 8, 0, 9}, false,
 };
 
@@ -132,6 +133,7 @@ static const Section glup_sections[] = {
     {'A', {0, 3, 4, 0}, PLAY_ALL, 0, 0x61A0, 3},
     {'B', {5, 3, 1, 4}, PLAY_ALL | PLAY_FILL, 1, 0x61B3, 3},
     {'C', {3, 4, 2, 5}, PLAY_ALL, 1, 0x61C9, 4},
+    {'D', {5, 3, 0, 4}, PLAY_LEAD | PLAY_BASS | PLAY_CHORDS, 0, 0x61D2, 2},
     {'E', {3, 4, 0, 0}, PLAY_ALL | PLAY_ENDING, 0, 0x61E1, 3},
 };
 
@@ -149,8 +151,8 @@ static void add_glup_samples(Song &s)
 static const Tune gluppobe = {
     "Gluppo Bounce", 6, 140, 0, MAJOR, 12, 33, 4,
     {ROLE_LEAD, ROLE_BASS, ROLE_DRUMS, ROLE_ARP},
-    {16, 48, 48, 16},
-    glup_grooves, glup_sections, 5, "IABABCCABE",
+    {22, 34, 42, 26},
+    glup_grooves, glup_sections, 6, "IABABCDCABE",
     {1, 2, 3, 4, 5, 0, 6, 0, 0, 7, 0}, true,
 };
 
@@ -165,6 +167,8 @@ static const Section astral_sections[] = {
     {'A', {0, 5, 3, 4}, PLAY_ALL, 0, 0xA57A, 3},
     {'B', {0, 5, 6, 4}, PLAY_ALL | PLAY_FILL, 1, 0xA57B, 4},
     {'C', {3, 6, 0, 5}, PLAY_ALL, 1, 0xA57C, 2},
+    {'D', {5, 5, 3, 4}, PLAY_LEAD | PLAY_CHORDS | PLAY_BASS, 0, 0xA57D, 1},
+    {'F', {0, 6, 5, 4}, PLAY_ALL | PLAY_FILL, 1, 0xA57F, 4},
     {'E', {5, 6, 0, 0}, PLAY_ALL | PLAY_ENDING, 0, 0xA57E, 3},
 };
 
@@ -182,8 +186,8 @@ static void add_astral_samples(Song &s)
 static const Tune astraltr = {
     "Astral Trip", 6, 150, 9, MINOR, 12, 33, 4,
     {ROLE_LEAD, ROLE_BASS, ROLE_DRUMS, ROLE_BROKEN},
-    {16, 48, 48, 16},
-    astral_grooves, astral_sections, 5, "IABACABCBE",
+    {22, 34, 42, 26},
+    astral_grooves, astral_sections, 7, "IABACDABCFBE",
     {1, 2, 3, 4, 5, 0, 6, 0, 0, 0, 7}, true,
 };
 

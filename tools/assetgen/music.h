@@ -26,7 +26,8 @@ enum Effect {
     FX_VOLUME_DOWN,  // param: 1..14, volume slide down per tick
     FX_VIBRATO,      // param: speed << 4 | depth
     FX_ARPEGGIO,     // param: x << 4 | y semitones above the note
-    FX_CUT_AT_TICK   // param: 1..15, silence the note at that tick of the row
+    FX_CUT_AT_TICK,  // param: 1..15, silence the note at that tick of the row
+    FX_PAN           // param: 0 (left) .. 255 (right)
 };
 
 struct Cell {

@@ -113,9 +113,10 @@ Sample inst_pad(const char *name, Timbre t, double attack, int volume)
 Sample inst_bell(const char *name, double seconds, int volume)
 {
     // Partials of a small bell, each with its own decay; not looped.
-    static const double ratio[] = {1.0, 2.0, 2.76, 4.07, 5.4};
-    static const double amp[] = {1.0, 0.55, 0.4, 0.25, 0.15};
-    static const double fall[] = {2.2, 3.5, 5.0, 7.0, 9.0};   // per second, exponential
+    // Mostly harmonic partials keep the pitch clear; the 4.2 gives the metal.
+    static const double ratio[] = {1.0, 2.0, 3.0, 4.2, 5.4};
+    static const double amp[] = {1.0, 0.5, 0.25, 0.3, 0.12};
+    static const double fall[] = {2.5, 4.0, 6.0, 9.0, 12.0};   // per second, exponential
     double rate = SONG_BASE_RATE, f = rate / 32.0;
     Sample s;
     s.name = name;
