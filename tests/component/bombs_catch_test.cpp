@@ -1,0 +1,265 @@
+// Bombs and drops: the catch test and everything a catch does, the pools, the drops' flight.
+#include <cstdlib>
+#include <string>
+
+#include "harness.h"
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/assets.h"
+#include "game/bomber.h"
+#include "game/bombs.h"
+#include "game/game.h"
+#include "highscore/scorefile.h"
+
+namespace {
+
+// One player in the middle of a wave, stack at x 200, no bomb or drop in the air.
+class BombsTest : public HarnessTest {
+protected:
+    void SetUp() override
+    {
+        HarnessTest::SetUp();
+        vs_mode = 0;
+        num_players = 1;
+        player = 0;
+        frame = 1;
+        for (int p = 0; p < 2; p++) {
+            score[p] = 0;
+            level[p] = 1;
+            one_up_score[p] = 1000;
+            have_highscore[p] = 0;
+            x[p] = 200;
+            num_buckets[p] = 3;
+        }
+        highscore = 500;
+        clear_bombs();
+        clear_drops();
+        explode_the_bombs = 0;
+    }
+
+    // A bomb in slot 0 that lands at y after this frame's fall.
+    static void bomb_landing_at(int bx, int by)
+    {
+        bombs[0] = {1, bx, by - (2 * level[player] + 2)};
+    }
+
+    static int plays_of(int sound)
+    {
+        int n = 0;
+        for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
+            n += c.sound == sound;
+        return n;
+    }
+};
+
+struct CatchCase {
+    int bucket_width;
+    int buckets;
+    int bx, by;  // where the bomb is after the fall; the stack is at x 200
+    int caught;
+};
+
+const CatchCase catch_cases[] = {
+    // every bound is inclusive
+    {2, 3, 168, 336, 1}, {2, 3, 167, 336, 0},   // left edge: stack x - 32
+    {2, 3, 264, 336, 1}, {2, 3, 265, 336, 0},   // right edge: stack x + 64
+    {1, 3, 232, 336, 1}, {1, 3, 233, 336, 0},   // hard buckets: stack x + 32
+    {2, 3, 200, 335, 0},                        // just above the top row
+    {2, 1, 200, 368, 1}, {2, 1, 200, 369, 0},   // bottom: 336 + 32 x buckets
+    {2, 2, 200, 400, 1}, {2, 2, 200, 401, 0},
+    {2, 3, 200, 432, 1}, {2, 3, 200, 433, 0},
+};
+
+TEST_F(BombsTest, CatchBoundsAreInclusive)
+{
+    for (const CatchCase &c : catch_cases) {
+        SCOPED_TRACE("width " + std::to_string(c.bucket_width) + " buckets " + std::to_string(c.buckets) +
+                     " bomb " + std::to_string(c.bx) + "," + std::to_string(c.by));
+        width[0] = c.bucket_width;
+        num_buckets[0] = c.buckets;
+        score[0] = 0;
+        clear_bombs();
+        bomb_landing_at(c.bx, c.by);
+        fall_bombs();
+        EXPECT_EQ(bombs[0].alive, !c.caught);
+        EXPECT_EQ(score[0], c.caught);
+    }
+}
+
+TEST_F(BombsTest, LateCatchWithThreeBucketsScoresAndStillSetsOffTheMiss)
+{
+    width[0] = 2;
+    bomb_landing_at(210, 432);
+    bombs[1] = {1, 500, 200};  // another bomb elsewhere, untouched
+    fall_bombs();
+    EXPECT_EQ(bombs[0].alive, 0);
+    EXPECT_EQ(score[0], 1);
+    EXPECT_EQ(explode_the_bombs, 1);
+    // The splash leaves from below the stack, y 448, around the bomb's centre.
+    int thrown = 0;
+    for (const Drop &d : drops) {
+        if (!d.alive)
+            continue;
+        thrown++;
+        EXPECT_EQ(d.y, 448);
+        EXPECT_GE(d.x, 226 - 16);
+        EXPECT_LE(d.x, 226 + 15);
+        EXPECT_GE(d.ym, -7);
+        EXPECT_LE(d.ym, -2);
+        EXPECT_GE(d.life, 30);
+        EXPECT_LE(d.life, 44);
+    }
+    EXPECT_EQ(thrown, 8);
+    // The splash is heard where it happened: p = 210 x 255 / 640 = 83.
+    auto pans = mix_calls("Mix_SetPanning");
+    ASSERT_FALSE(pans.empty());
+    EXPECT_EQ(pans.back().channel, 1);
+    EXPECT_EQ(pans.back().a, 255 - 83);
+    EXPECT_EQ(pans.back().b, 83);
+}
+
+TEST_F(BombsTest, EachCatchScoresTheLevelWithThatLevelsSplash)
+{
+    for (int lv = 1; lv <= 8; lv++) {
+        SCOPED_TRACE("level " + std::to_string(lv));
+        level[0] = lv;
+        score[0] = 100;
+        mix_log_clear();
+        bomb_landing_at(200, 352);
+        fall_bombs();
+        EXPECT_EQ(score[0], 100 + lv);
+        auto plays = mix_calls("Mix_PlayChannelTimed");
+        ASSERT_EQ(plays.size(), 1u);
+        EXPECT_EQ(plays[0].sound, SND_SPLASH1 + lv - 1);
+        EXPECT_EQ(plays[0].channel, 1);
+    }
+}
+
+struct BonusCase {
+    int score_before, buckets_before;
+    int buckets_after, next_bonus;
+};
+
+const BonusCase bonus_cases[] = {
+    {998, 2, 2, 1000},    // one short: nothing yet
+    {999, 2, 3, 2000},    // 1000 reached
+    {1999, 3, 3, 3000},   // full stack: the sound still plays, the threshold still moves
+    {2999, 1, 2, 4000},
+};
+
+TEST_F(BombsTest, BonusBucketEveryThousandPoints)
+{
+    for (const BonusCase &c : bonus_cases) {
+        SCOPED_TRACE("score " + std::to_string(c.score_before));
+        score[0] = c.score_before;
+        one_up_score[0] = c.score_before >= 1000 ? (c.score_before / 1000 + 1) * 1000 : 1000;
+        num_buckets[0] = c.buckets_before;
+        highscore = 1000000;
+        mix_log_clear();
+        bomb_landing_at(200, 340);
+        fall_bombs();
+        EXPECT_EQ(num_buckets[0], c.buckets_after);
+        EXPECT_EQ(one_up_score[0], c.next_bonus);
+        EXPECT_EQ(plays_of(SND_ONEUP), c.next_bonus != 1000 ? 1 : 0);
+    }
+}
+
+TEST_F(BombsTest, HighscoreSoundOnlyOnTheCatchThatFirstBeatsTheBest)
+{
+    highscore = 10;
+    score[0] = 9;
+    int expected_flag[] = {0, 1, 1, 1};  // 10 ties, 11 beats, 12 and 13 keep beating
+    for (int flag : expected_flag) {
+        bomb_landing_at(200, 340);
+        fall_bombs();
+        EXPECT_EQ(have_highscore[0], flag) << "score " << score[0];
+    }
+    EXPECT_EQ(highscore, 13);
+    EXPECT_EQ(plays_of(SND_HIGHSCORE), 1);
+}
+
+TEST_F(BombsTest, OvertakenPlayerKeepsTheFlagUntilTheirNextCatch)
+{
+    num_players = 2;
+    highscore = 20;
+    score[0] = 20;
+    have_highscore[0] = 1;
+    score[1] = 20;
+    player = 1;
+    bomb_landing_at(200, 340);
+    fall_bombs();  // player 1 goes to 21, above the best
+    EXPECT_EQ(have_highscore[1], 1);
+    EXPECT_EQ(have_highscore[0], 1);
+    player = 0;
+    bomb_landing_at(200, 340);
+    fall_bombs();  // player 0 reaches 21: not above the best of 21
+    EXPECT_EQ(have_highscore[0], 0);
+    EXPECT_EQ(highscore, 21);
+}
+
+TEST_F(BombsTest, FullPoolsAddNothingAndDrawNoRandomNumbers)
+{
+    for (int i = 0; i < MAX_BOMBS; i++)
+        addbomb(32 + i);
+    addbomb(999);
+    for (const Bomb &b : bombs)
+        EXPECT_NE(b.x, 999);
+    for (int i = 0; i < MAX_DROPS; i++)
+        adddrop(100, 100, 0);
+    srand(7);
+    int next = rand();
+    srand(7);
+    adddrop(300, 300, 1);
+    EXPECT_EQ(rand(), next);
+    for (const Drop &d : drops)
+        EXPECT_NE(d.x, 300);
+}
+
+struct DropCase {
+    int dx, dy, xm, ym, life;
+    int alive_after;
+};
+
+const DropCase drop_cases[] = {
+    {100, 430, 0, 9, 40, 1},   // to 439: still above the floor
+    {100, 431, 0, 9, 40, 0},   // to 440: gone
+    {33, 200, -2, -3, 40, 0},  // to 31: left of the field
+    {34, 200, -2, -3, 40, 1},  // to 32
+    {598, 200, 2, -3, 40, 0},  // to 600: right of the field
+    {597, 200, 2, -3, 40, 1},  // to 599
+    {300, 200, 0, -3, 1, 0},   // life runs out
+};
+
+TEST_F(BombsTest, DropsEndAtTheFloorTheWallsOrTheirLifetime)
+{
+    for (const DropCase &c : drop_cases) {
+        SCOPED_TRACE("drop at " + std::to_string(c.dx) + "," + std::to_string(c.dy));
+        clear_drops();
+        drops[0] = {1, c.life, c.dx, c.dy, c.xm, c.ym};
+        move_drops();
+        EXPECT_EQ(drops[0].alive, c.alive_after);
+        EXPECT_EQ(drops[0].ym, c.ym + 1);  // gravity after the move
+    }
+}
+
+TEST_F(BombsTest, FuseRestartsEveryFifthFrameAndStopsWithTheLastBomb)
+{
+    bombs[0] = {1, 300, 200};
+    no_active_bombs = 0;
+    int restarts = 0;
+    for (frame = 1; frame <= 20; frame++) {
+        mix_log_clear();
+        fuse_sound();
+        for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
+            restarts += c.sound == SND_FUSE && c.channel == 2 && frame % 5 == 0;
+    }
+    EXPECT_EQ(restarts, 4);
+    no_active_bombs = 1;
+    mix_log_clear();
+    fuse_sound();
+    auto halts = mix_calls("Mix_HaltChannel");
+    ASSERT_EQ(halts.size(), 1u);
+    EXPECT_EQ(halts[0].channel, 2);
+}
+
+}  // namespace
