@@ -1,0 +1,278 @@
+// The bomber and levels: wave lengths, cadence, the random walk, level rise and fall.
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "harness.h"
+#include "frame/assets.h"
+#include "game/bomber.h"
+#include "game/bombs.h"
+#include "game/game.h"
+
+namespace {
+
+class BomberTest : public HarnessTest {
+protected:
+    void SetUp() override
+    {
+        HarnessTest::SetUp();
+        vs_mode = 0;
+        player = 0;
+        game_over = 0;
+        for (int p = 0; p < 2; p++) {
+            level[p] = 1;
+            half_level[p] = 0;
+            past_level_8[p] = 0;
+            score[p] = 0;
+            num_buckets[p] = 3;
+        }
+        reset_bomber();
+        clear_bombs();
+        no_active_bombs = 1;
+        flying_size = 0;
+    }
+
+    static int plays_of(int sound)
+    {
+        int n = 0;
+        for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
+            n += c.sound == sound;
+        return n;
+    }
+};
+
+const int wave_lengths[8] = {10, 20, 30, 40, 50, 75, 100, 150};
+const int halved_waves[8] = {5, 10, 15, 20, 25, 37, 50, 75};
+const int frames_between_bombs[8] = {18, 8, 14, 6, 10, 4, 6, 2};
+
+TEST_F(BomberTest, WaveLengthsWholeAndHalvedForEveryLevel)
+{
+    for (int lv = 1; lv <= 8; lv++) {
+        for (int half = 0; half <= 1; half++) {
+            SCOPED_TRACE("level " + std::to_string(lv) + " half " + std::to_string(half));
+            reset_bomber();
+            level[0] = lv;
+            half_level[0] = half;
+            frame = 17;
+            start_wave(1);
+            EXPECT_EQ(bombs_left, half ? halved_waves[lv - 1] : wave_lengths[lv - 1]);
+            EXPECT_EQ(half_level[0], 0);
+            EXPECT_EQ(bomber_go, 1);
+            EXPECT_EQ(frame, 0);
+            EXPECT_EQ(bomber_happy, 0);
+        }
+    }
+}
+
+TEST_F(BomberTest, NoWaveWithoutFireOrWhileBombsFallOrWithoutBuckets)
+{
+    start_wave(0);
+    EXPECT_EQ(bomber_go, 0);
+    no_active_bombs = 0;
+    start_wave(1);
+    EXPECT_EQ(bomber_go, 0);
+    no_active_bombs = 1;
+    num_buckets[0] = num_buckets[1] = 0;
+    start_wave(1);
+    EXPECT_EQ(bomber_go, 0);
+}
+
+TEST_F(BomberTest, FramesBetweenBombsForEveryLevel)
+{
+    for (int lv = 1; lv <= 8; lv++) {
+        SCOPED_TRACE("level " + std::to_string(lv));
+        reset_bomber();
+        clear_bombs();
+        level[0] = lv;
+        start_wave(1);
+        std::vector<int> drops_at;
+        for (; frame < 200; frame++) {
+            int before = bombs_left;
+            drop_bombs();
+            if (bombs_left < before)
+                drops_at.push_back(frame);
+            clear_bombs();  // keep the pool from filling
+        }
+        ASSERT_GE(drops_at.size(), 3u);
+        EXPECT_EQ(drops_at[0], 0);  // the first bomb leaves in the frame of the fire press
+        for (size_t i = 1; i < drops_at.size(); i++)
+            EXPECT_EQ(drops_at[i] - drops_at[i - 1], frames_between_bombs[lv - 1]);
+    }
+}
+
+TEST_F(BomberTest, SevenSpeedsAndHoldTimesPerLevel)
+{
+    srand(12345);
+    for (int lv = 1; lv <= 8; lv++) {
+        SCOPED_TRACE("level " + std::to_string(lv));
+        level[0] = lv;
+        bomber_go = 1;
+        bombs_left = 1;
+        std::set<int> speeds, times;
+        for (int i = 0; i < 3000; i++) {
+            bomber_x = 300;
+            bomber_xm_time = 1;  // a new choice in this move
+            move_bomber();
+            speeds.insert(bomber_xm);
+            times.insert(bomber_xm_time);
+        }
+        std::set<int> expected;
+        for (int k : {-4, -3, -2, -1, 1, 2, 3})
+            expected.insert(2 * lv * k);
+        EXPECT_EQ(speeds, expected);
+        EXPECT_EQ(*times.begin(), 5);
+        EXPECT_EQ(*times.rbegin(), 10 * lv + 4);
+        EXPECT_EQ(times.size(), (size_t)(10 * lv));
+    }
+}
+
+TEST_F(BomberTest, KeepsItsSpeedForItsHoldTimeThenStandsWhenTheWaveIsDropped)
+{
+    level[0] = 3;
+    bomber_go = 1;
+    bombs_left = 5;
+    bomber_x = 300;
+    bomber_xm = 6;
+    bomber_xm_time = 4;
+    for (int i = 0; i < 3; i++)
+        move_bomber();
+    EXPECT_EQ(bomber_x, 318);
+    EXPECT_EQ(bomber_xm_time, 1);
+    bombs_left = 0;
+    move_bomber();
+    EXPECT_EQ(bomber_x, 318);
+}
+
+TEST_F(BomberTest, PinnedAtAWallUntilASpeedLeadsAway)
+{
+    level[0] = 8;
+    bomber_go = 1;
+    bombs_left = 10;
+    for (int seed = 1; seed < 200; seed++) {
+        srand(seed);
+        bomber_x = 40;
+        bomber_xm = -16;
+        bomber_xm_time = 30;
+        move_bomber();
+        ASSERT_EQ(bomber_x, 32);
+        ASSERT_GE(bomber_xm_time, 5);  // reaching the wall chose a new speed at once
+        if (bomber_xm < 0) {
+            int chosen = bomber_xm_time;
+            move_bomber();  // pointing at the wall again: stays, chooses again
+            EXPECT_EQ(bomber_x, 32);
+            EXPECT_NE(bomber_xm_time, chosen - 1);
+            return;
+        }
+    }
+    FAIL() << "no seed gave a speed towards the wall";
+}
+
+TEST_F(BomberTest, LevelRisesToEightAndLevel8SoundsOnlyOnce)
+{
+    level[0] = 7;
+    const int expected_size[] = {1, 0, 0};  // only the rise to 8 shows its digit
+    for (int wave = 0; wave < 3; wave++) {
+        SCOPED_TRACE("wave " + std::to_string(wave));
+        flying_size = 0;
+        bomber_go = 1;
+        bombs_left = 0;
+        end_wave();
+        EXPECT_EQ(bomber_go, 0);
+        EXPECT_EQ(level[0], 8);
+        EXPECT_EQ(flying_size, expected_size[wave]);
+    }
+    EXPECT_EQ(plays_of(SND_LEVEL8), 1);
+    EXPECT_EQ(past_level_8[0], 1);
+    auto plays = mix_calls("Mix_PlayChannelTimed");
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].channel, 3);
+}
+
+TEST_F(BomberTest, WaveDoesNotEndWhileBombsFallOrRemain)
+{
+    bomber_go = 1;
+    bombs_left = 1;
+    end_wave();
+    EXPECT_EQ(bomber_go, 1);
+    bombs_left = 0;
+    no_active_bombs = 0;
+    end_wave();
+    EXPECT_EQ(bomber_go, 1);
+    EXPECT_EQ(level[0], 1);
+}
+
+TEST_F(BomberTest, MissLowersTheLevelAndHalvesTheNextWaveButNotAtLevel1)
+{
+    level[0] = 6;
+    lower_level();
+    EXPECT_EQ(level[0], 5);
+    EXPECT_EQ(flying_size, 20);
+    start_wave(1);
+    EXPECT_EQ(bombs_left, 25);
+    bombs_left = 0;
+    end_wave();  // all 25 caught
+    EXPECT_EQ(level[0], 6);
+    reset_bomber();
+    start_wave(1);
+    EXPECT_EQ(bombs_left, 75);
+
+    level[0] = 1;
+    flying_size = 0;
+    half_level[0] = 0;
+    lower_level();
+    EXPECT_EQ(level[0], 1);
+    EXPECT_EQ(half_level[0], 0);
+    EXPECT_EQ(flying_size, 0);
+}
+
+TEST_F(BomberTest, FlyingNumberGrowsAfterARiseAndShrinksAfterAMiss)
+{
+    flying_size = 1;
+    half_level[0] = 0;
+    int steps = 0;
+    while (flying_size != 0 && steps < 50) {
+        erase_flying_number();
+        steps++;
+    }
+    EXPECT_EQ(steps, 20);  // sizes 2 to 20, then gone
+    flying_size = 20;
+    half_level[0] = 1;
+    steps = 0;
+    while (flying_size != 0 && steps < 50) {
+        erase_flying_number();
+        steps++;
+    }
+    EXPECT_EQ(steps, 20);  // sizes 19 to 1, then gone
+    flying_size = 5;
+    game_over = 1;
+    erase_flying_number();
+    EXPECT_EQ(flying_size, 5);
+}
+
+struct FaceCase {
+    int points, happy, versus;
+    int face;
+};
+
+const FaceCase face_cases[] = {
+    {0, 1, 0, IMG_BOMBER_HAPPY},
+    {0, 0, 0, IMG_BOMBER_SAD},
+    {9999, 0, 0, IMG_BOMBER_SAD},
+    {10000, 0, 0, IMG_BOMBER_AMAZED},
+    {10000, 1, 0, IMG_BOMBER_AMAZED},
+    {10000, 0, 1, IMG_BOMBER_SAD},    // never amazed in versus
+    {50000, 1, 1, IMG_BOMBER_HAPPY},
+};
+
+TEST_F(BomberTest, FaceFollowsScoreMoodAndMode)
+{
+    for (const FaceCase &c : face_cases) {
+        SCOPED_TRACE("score " + std::to_string(c.points) + " versus " + std::to_string(c.versus));
+        score[0] = c.points;
+        bomber_happy = c.happy;
+        vs_mode = c.versus;
+        EXPECT_EQ(bomber_face(), c.face);
+    }
+}
+
+}  // namespace
