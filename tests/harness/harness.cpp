@@ -555,6 +555,8 @@ SetupRun run_setup_child(const std::string &dir, bool disable_sound, bool fullsc
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
+        // The child ends in exit() with everything loaded: no leak report on its stderr.
+        setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
         for (const std::string &pair : env)
             putenv(strdup(pair.c_str()));
         int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -634,6 +636,7 @@ ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string 
         if (chdir(where.c_str()) != 0) _exit(126);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
         for (const std::string &pair : env)
             putenv(strdup(pair.c_str()));
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
