@@ -46,7 +46,7 @@ check_launcher_args() {
         out=$(cd / && env -u DISPLAY HOME="$tmp/nohome" XDG_DATA_HOME="$tmp/xdg" "$tmp/bin/fizzwick" --usage 2>&1) ||
             status=$?
         [ $status -eq 0 ] || e2e_fail "launcher --usage (run $run): status $status: $out"
-        case $out in "Usage: "*"--disable-sound"*) ;; *) e2e_fail "launcher --usage printed: $out" ;; esac
+        case $out in "Usage: fizzwick [-?]"*) ;; *) e2e_fail "launcher --usage printed: $out" ;; esac
     done
     [ -L "$tmp/xdg/fizzwick/data" ] || e2e_fail "no data link in \$XDG_DATA_HOME/fizzwick"
     [ "$(readlink -f "$tmp/xdg/fizzwick/data")" = "$(readlink -f "$p/share/games/fizzwick/data")" ] ||
@@ -54,6 +54,11 @@ check_launcher_args() {
     # The second run replaced the link instead of putting one inside the data.
     [ ! -e "$p/share/games/fizzwick/data/data" ] || e2e_fail "a second run linked data inside the data"
     [ ! -e "$tmp/nohome" ] || e2e_fail "HOME was used although XDG_DATA_HOME was set"
+    # A relative XDG_DATA_HOME does not count.
+    (cd "$tmp" && HOME="$tmp/home2" XDG_DATA_HOME=relative "$tmp/bin/fizzwick" --usage >/dev/null 2>&1) ||
+        e2e_fail "launcher --usage with a relative XDG_DATA_HOME failed"
+    [ -L "$tmp/home2/.local/share/fizzwick/data" ] && [ ! -e "$tmp/relative" ] ||
+        e2e_fail "a relative XDG_DATA_HOME was used instead of HOME"
 
     status=0
     env HOME="$tmp/nohome" XDG_DATA_HOME="$tmp/xdg" "$tmp/bin/fizzwick" --no-such-option >/dev/null 2>&1 ||
