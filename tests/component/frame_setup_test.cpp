@@ -220,3 +220,16 @@ TEST(Setup, OptionBoxAndWindowTitle)
     EXPECT_EQ(screen->h, 480);
     EXPECT_EQ(screen->format->BitsPerPixel, 16);
 }
+
+TEST(Setup, RealBinaryStopsBeforeTheMenuOnAMissingPicture)
+{
+    std::string dir = copy_data_tree();
+    ASSERT_EQ(unlink((dir + "/data/images/game/bomb/bomb2.png").c_str()), 0);
+    ProgramRun run = run_fizzwick({"--disable-sound"}, "fizzwick", dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    const std::string f1 = fatal("I couldn't load a graphics file:", "data/images/game/bomb/bomb2.png");
+    EXPECT_NE(run.err.find(f1), std::string::npos) << run.err;
+    // It never got to the end of the run: no options file was written.
+    EXPECT_NE(access((dir + "/fizzwick.dat").c_str(), F_OK), 0);
+}

@@ -420,7 +420,9 @@ bool save_png(const char *name, SDL_Surface *surface)
 
 static std::string make_temp_dir(const char *tag)
 {
-    std::string pattern = std::string(P_tmpdir) + "/fizzwick-" + tag + "-XXXXXX";
+    const char *base = getenv("TMPDIR");
+    if (base == nullptr || *base == '\0') base = P_tmpdir;
+    std::string pattern = std::string(base) + "/fizzwick-" + tag + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr) {
