@@ -77,9 +77,9 @@ void store_best(const char *name, int value)
     strcpy(highscorer, "CAPTAIN FUSE");
 }
 
-// Runs the screen with script(frame) called at the end of every frame (counted by
+// Runs the screen with script(nth) called at the end of the nth frame (counted by
 // the frame loop's 33 ms sleep, from 1); returns the screen's result.
-int run_highscore(std::function<void(int frame)> script, int *frames = nullptr)
+int run_highscore(std::function<void(int nth)> script, int *frames = nullptr)
 {
     int count = 0;
     harness_set_delay_hook([&count, script](Uint32 ms) {
@@ -94,9 +94,9 @@ int run_highscore(std::function<void(int frame)> script, int *frames = nullptr)
 }
 
 // Leaves with button 11 once the bomber has fully risen.
-void leave_after_rise(int frame)
+void leave_after_rise(int nth)
 {
-    if (frame == 70)
+    if (nth == 70)
         push_button(11, 1);
 }
 
@@ -203,8 +203,8 @@ TEST_F(HighscoreScreen, ButtonsOnceTheLetteringIsDone)
     for (const Case &c : cases) {
         harness_reset();
         int frames = 0;
-        int result = run_highscore([&c](int frame) {
-            if (frame == 10) {
+        int result = run_highscore([&c](int nth) {
+            if (nth == 10) {
                 if (c.button < 0)
                     push_quit();
                 else
@@ -221,10 +221,10 @@ TEST_F(HighscoreScreen, ButtonsOnceTheLetteringIsDone)
 
 TEST_F(HighscoreScreen, ScreenshotDuringTheRiseShowsTheBomberPartlyRisen)
 {
-    EXPECT_EQ(run_highscore([](int frame) {
-        if (frame == 20)
+    EXPECT_EQ(run_highscore([](int nth) {
+        if (nth == 20)
             push_button(9, 1);
-        leave_after_rise(frame);
+        leave_after_rise(nth);
     }), 0);
     SDL_Surface *file = SDL_LoadBMP("screenshot.bmp");
     ASSERT_NE(file, nullptr);
