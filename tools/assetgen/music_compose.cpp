@@ -1,7 +1,4 @@
 // The composer: chords, grooves and seeded motifs into tracker patterns.
-#include <cstdlib>
-#include <cstring>
-
 #include "music_compose.h"
 #include "music_instruments.h"
 #include "synth.h"
@@ -105,9 +102,13 @@ struct Note {
 // A seeded one-bar rhythm: onsets likelier on strong steps.
 static void make_rhythm(Rng &r, int density, bool onset[STEPS])
 {
-    static const double chance[4][4] = {
-        // beat, half beat, quarter beat, (step 0 is always on)
-        {0.55, 0.15, 0.00, 0}, {0.80, 0.35, 0.05, 0}, {0.90, 0.55, 0.15, 0}, {0.95, 0.75, 0.30, 0},
+    // Chance of an onset on a beat, a half beat and a quarter beat, by density;
+    // the bar's first step always has one.
+    static const double chance[4][3] = {
+        {0.55, 0.15, 0.00},
+        {0.80, 0.35, 0.05},
+        {0.90, 0.55, 0.15},
+        {0.95, 0.75, 0.30},
     };
     const double *c = chance[density < 1 ? 0 : density > 4 ? 3 : density - 1];
     for (int i = 0; i < STEPS; i++) {
@@ -262,9 +263,9 @@ static void write_bar(Writer &w, const Tune &t, const Section &sec, int bar, boo
                 char b = g.bass[i];
                 int k = b == 'R' ? 0 : b == '3' ? 1 : b == 'F' ? 2 : b == 'O' ? 3 : -1;
                 if (k >= 0) {
-                    int note = t.key + step_semis(t, chord_step(chord, 0));
-                    note = fold(note, 0, 11) + step_semis(t, chord_step(chord, k)) -
-                           step_semis(t, chord_step(chord, 0));
+                    // Root in the lowest octave, the other tones above it.
+                    int note = fold(t.key + step_semis(t, chord), 0, 11) +
+                               step_semis(t, chord_step(chord, k)) - step_semis(t, chord);
                     put_note(w, row, ch, note, t.kit.bass, i % 4 == 0 ? 64 : 52);
                 } else if (b == '.') {
                     put_cut(w, row, ch);
