@@ -89,7 +89,7 @@ static cairo_t *spray(Paint p, unsigned seed)
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
             unsigned v = rng_next(&seed);
-            if (v % 100 < 55) {
+            if (v % 100 < 72) {
                 double t = ((v >> 8) % 100) / 100.0 * 0.3;
                 box(cr, x, y, 1, 1, mix(p, BLACK, t));
             }
@@ -248,7 +248,7 @@ cairo_t *draw_text_image(int index)
     case IMG_GAME_OVER: return notice(440, 84, "GAME OVER", 7, GOLD_TOP, RED_LOW);
     case IMG_PRESS_FIRE: return prompt(260, 32, "PRESS FIRE", 3, GOLD_TOP, GOLD_LOW);
     case IMG_PRESS_ESCAPE: return prompt(300, 32, "PRESS ESCAPE", 3, GOLD_TOP, GOLD_LOW);
-    case IMG_SPRAY_CYAN: return spray({0.05, 0.78, 0.92}, 0xc1a0c1a0u);
+    case IMG_SPRAY_CYAN: return spray({0.00, 0.80, 0.95}, 0xc1a0c1a0u);
     case IMG_SPRAY_BLACK: return spray({0.05, 0.05, 0.08}, 0xb1acb1acu);
     case IMG_SPRAY_BLUE: return spray({0.15, 0.30, 0.95}, 0xb10eb10eu);
     case IMG_HIGHSCORE_TITLE: return highscore_title();
