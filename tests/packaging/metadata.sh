@@ -20,6 +20,10 @@ grep -q "<id>$id</id>" "$pkg/$id.metainfo.xml" || fail "metainfo id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$pkg/$id.metainfo.xml" ||
     fail "metainfo does not launch $id.desktop"
 grep -q '^Icon=fizzwick$' "$pkg/$id.desktop" || fail "desktop Icon is not fizzwick"
+# The screenshot is a picture of this repository, published with it.
+for url in $(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$pkg/$id.metainfo.xml"); do
+    [ -f "$src/${url#*/fizzwick/main/}" ] || fail "screenshot $url is not a file of the repository"
+done
 
 out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$pkg/fizzwick.6" 2>&1 >/dev/null)
 [ -z "$out" ] || fail "man --warnings: $out"
