@@ -188,6 +188,13 @@ static cairo_t *bomb(int spark)
     disc(cr, cx, cy, r + 1, FLAME_R);
     disc(cr, cx, cy, r, FLAME_O);
     disc(cr, cx, cy, r * 0.5, FLAME_Y);
+    // Flying sparks, placed differently in every lit frame so the fuse crackles.
+    static const int sparks[4][3][2] = {{{0, 0}, {0, 0}, {0, 0}},
+                                        {{20, 1}, {29, 7}, {27, 0}},
+                                        {{21, 5}, {30, 2}, {23, 0}},
+                                        {{19, 2}, {30, 6}, {29, 0}}};
+    for (int k = 0; spark && k < 3; k++)
+        box(cr, sparks[spark][k][0], sparks[spark][k][1], 1, 1, k == 1 ? FLAME_O : FLAME_Y);
     return cr;
 }
 
@@ -275,7 +282,8 @@ static cairo_t *bomber(Face face)
         box(cr, 22, 14, 2, 1, OUTLINE); box(cr, 19, 13, 3, 1, OUTLINE);
         box(cr, 10, 17, 2, 3, OUTLINE);
         box(cr, 20, 17, 2, 3, OUTLINE);
-        box(cr, 12, 25, 8, 1, OUTLINE); box(cr, 11, 26, 1, 2, OUTLINE); box(cr, 20, 26, 1, 2, OUTLINE);
+        box(cr, 13, 24, 6, 1, OUTLINE); box(cr, 11, 25, 2, 1, OUTLINE); box(cr, 19, 25, 2, 1, OUTLINE);
+        box(cr, 10, 26, 1, 2, OUTLINE); box(cr, 21, 26, 1, 2, OUTLINE);
         box(cr, 8, 22, 2, 3, {0.20, 0.55, 0.95}); box(cr, 8, 22, 1, 1, WATER_LIGHT);
     } else if (face == HAPPY) {
         // Eyes closed in a grin (upturned arcs), rosy cheeks, a wide open smile.
