@@ -66,6 +66,7 @@ SDL_Surface *__real_SDL_DisplayFormat(SDL_Surface *surface);
 int __real_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key);
 int __real_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize);
 int __real_SDL_Init(Uint32 flags);
+int __real_SDL_WaitEvent(SDL_Event *event);
 }
 
 static void log_call(const char *name, int channel, int sound, int a, int b, int result)
@@ -145,6 +146,21 @@ void __wrap_SDL_Delay(Uint32 ms)
         action();
     if (delay_hook)
         delay_hook(ms);
+}
+
+int __wrap_SDL_WaitEvent(SDL_Event *event)
+{
+    // SDL's own wait sleeps in real time; here an empty queue lets virtual time
+    // pass, so scheduled presses arrive and a screen waiting for ever hits the limit.
+    for (;;) {
+        SDL_PumpEvents();
+        SDL_Event peeked;
+        int got = event != nullptr ? SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS)
+                                   : SDL_PeepEvents(&peeked, 1, SDL_PEEKEVENT, SDL_ALLEVENTS);
+        if (got < 0) return 0;
+        if (got > 0) return 1;
+        __wrap_SDL_Delay(10);
+    }
 }
 
 int __wrap_Mix_PlayChannelTimed(int channel, Mix_Chunk *chunk, int loops, int ticks)
