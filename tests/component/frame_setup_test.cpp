@@ -113,13 +113,18 @@ TEST(Setup, WarningsSwitchTheFeatureOffAndTheRunGoesOn)
         std::string message;
         int bar_step;
     };
+    // A driver that does not exist passes SDL_Init and fails at the device on
+    // classic SDL 1.2; SDL 1.2 over SDL2 (1.2.50 on) refuses it at SDL_Init.
+    const bool over_sdl2 = SDL_Linked_Version()->patch >= 50;
+    const std::string no_driver =
+        over_sdl2 ? "\nWarning: I could not initialize audio!" + sdl_said +
+                        "Audio target 'nosuch' not available\n\n"
+                  : "\nWarning: I could not set up audio for 22050 Hz 16-bit stereo." + sdl_said +
+                        "No available audio device\n\n";
     const Case cases[] = {
         {"A1", false, "SDL_Init_audio", nullptr,
          "\nWarning: I could not initialize audio!" + sdl_said + "injected audio start failure\n\n", 100},
-        // A driver that does not exist passes SDL_Init and fails at the device.
-        {"A2 no driver", false, "", "SDL_AUDIODRIVER=nosuch",
-         "\nWarning: I could not set up audio for 22050 Hz 16-bit stereo." + sdl_said +
-             "No available audio device\n\n", 100},
+        {"A2 no driver", false, "", "SDL_AUDIODRIVER=nosuch", no_driver, 100},
         {"A2", false, "Mix_OpenAudio", nullptr,
          "\nWarning: I could not set up audio for 22050 Hz 16-bit stereo." + sdl_said +
              "injected audio device failure\n\n", 100},

@@ -129,8 +129,11 @@ TEST_F(ScoreFile, ScreenshotWritesTheScreenAndReplacesTheLastOne)
     EXPECT_EQ(shot->w, 640);
     EXPECT_EQ(shot->h, 480);
     EXPECT_EQ(shot->format->BitsPerPixel, 24);
-    // Pure blue survives the 16-bit display as 0, 0, 248.
-    EXPECT_EQ(surface_rgb(shot, 10, 10), 0x0000F8u);
+    // Pure blue survives the 16-bit display as 0, 0, 248 on classic SDL 1.2, and
+    // as 0, 0, 255 on SDL 1.2 over SDL2 (1.2.50 on), which widens 5 bits to 8 by
+    // repeating them.
+    const bool over_sdl2 = SDL_Linked_Version()->patch >= 50;
+    EXPECT_EQ(surface_rgb(shot, 10, 10), over_sdl2 ? 0x0000FFu : 0x0000F8u);
     SDL_FreeSurface(shot);
 
     // A folder that cannot take the file: nothing said, nothing written.
