@@ -131,6 +131,20 @@ TEST(Images, OpaquePicturesHoldNoTransparentWhite)
         ASSERT_NE(c, WHITE) << "the window icon is shown without a colour key";
 }
 
+TEST(Images, NoVisiblePixelBecomesTheColourKeyAt16Bits)
+{
+    // The display keeps 5-6-5 bits, so a nearly white pixel such as (250, 253, 250)
+    // lands on the same 0xFFFF as white and vanishes with the colour key.
+    for (int i = 0; i < IMG_COUNT; i++) {
+        SCOPED_TRACE(image_names[i]);
+        Picture p = image(i);
+        int keyed = 0;
+        for (Uint32 c : p.px)
+            keyed += c != WHITE && (c >> 16 & 0xff) >= 248 && (c >> 8 & 0xff) >= 252 && (c & 0xff) >= 248;
+        EXPECT_EQ(keyed, 0);
+    }
+}
+
 TEST(Images, SpriteCornersAreTransparent)
 {
     // Round things (bombs, blasts, drops, heads, digits) leave their corners to the backdrop.
