@@ -108,8 +108,8 @@ static cairo_t *bucket(int w, int slosh, const BucketPaint &p)
     polygon(cr, outer, 4, OUTLINE, OUTLINE, 0);
     double inner[] = {3.0, 9, w - 3.0, 9, w - 3.0 - in, 30, 3.0 + in, 30};
     polygon(cr, inner, 4, p.body, OUTLINE, 0);
+    // Shading and hoops stay inside the body.
     cairo_save(cr);
-    polygon(cr, inner, 4, p.body, OUTLINE, 0);
     cairo_move_to(cr, inner[0], inner[1]);
     for (int k = 1; k < 4; k++)
         cairo_line_to(cr, inner[2 * k], inner[2 * k + 1]);

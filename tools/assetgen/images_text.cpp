@@ -231,7 +231,7 @@ cairo_t *draw_text_image(int index)
     case IMG_OPT_75PERCENT_OFF: case IMG_OPT_100PERCENT_OFF:
         return meter_slot((index - IMG_OPT_0PERCENT_OFF) / 2, false);
     case IMG_OPT_OK: {
-        cairo_t *cr = label(128, 48, BLACK, "", 4, GOLD_TOP, GOLD_LOW, 0);
+        cairo_t *cr = canvas(128, 48, BLACK);
         box(cr, 4, 4, 120, 40, {0.10, 0.55, 0.20});
         box(cr, 6, 6, 116, 36, {0.25, 0.80, 0.35});
         font_text(cr, "OK", (128 - font_width("OK", 4, 1)) / 2, 10, 4, 1, GOLD_TOP, GOLD_LOW, RIM, 2);
