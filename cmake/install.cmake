@@ -39,8 +39,9 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/fizzwick.sh.in
 
 install(TARGETS fizzwick RUNTIME DESTINATION ${FIZZWICK_INSTALL_PROGDIR})
 install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/fizzwick DESTINATION ${FIZZWICK_INSTALL_GAMESDIR})
+# The generator's manifest is for review, not for the game.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${FIZZWICK_INSTALL_DATADIR}/data
-        PATTERN ".*" EXCLUDE)
+        PATTERN ".*" EXCLUDE PATTERN "MANIFEST" EXCLUDE)
 install(FILES packaging/${FIZZWICK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${FIZZWICK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Debian ships man pages compressed, without a time stamp (gzip -n).
