@@ -9,6 +9,8 @@
 #   e2e_shot name                   # $E2E_OUT/name.png of the game window
 #   e2e_pixel name X Y              # prints "R G B" of that screenshot
 #   e2e_pixel_near name X Y R G B [TOL]  # succeeds when that pixel is close to R G B
+#   e2e_title_lit name K            # succeeds when the shot is the title menu with item K lit
+#   e2e_wait_until SECONDS CMD...   # polls CMD until it succeeds
 #   e2e_stop_game                   # SIGTERM (SDL_QUIT); prints nothing, returns its status
 #   e2e_wait_exit [SECONDS]         # waits for the game to end by itself; returns its status
 #   e2e_fail "why"                  # message, exit 1
@@ -137,6 +139,36 @@ e2e_pixel_near() {
     [ $(( ${1} - r )) -le "$tolerance" ] && [ $(( r - ${1} )) -le "$tolerance" ] &&
     [ $(( ${2} - g )) -le "$tolerance" ] && [ $(( g - ${2} )) -le "$tolerance" ] &&
     [ $(( ${3} - b )) -le "$tolerance" ] && [ $(( b - ${3} )) -le "$tolerance" ]
+}
+
+# The title menu: item k (0..5) is drawn centred at y = option box top + 2 + k x
+# item height, with the box centred on 640 (not 480). Geometry comes from the
+# pictures, so a regenerated set still fits.
+E2E_TITLE_ITEMS=(one-player two-players two-player-vs options highscore exit)
+
+# Pixels of the shot's title item k that differ from picture $3 (fuzz covers 16-bit colour).
+e2e_title_item_differs() {
+    local shot=$1 k=$2 picture=$3 dir="$E2E_SRC/data/images/title"
+    local w h
+    w=$(identify -format '%w' "$dir/one-player.png")
+    h=$(identify -format '%h' "$dir/one-player.png")
+    local y=$(( (640 - 6 * h) / 2 + 2 + k * h )) x=$(( (640 - w) / 2 ))
+    convert "$E2E_OUT/$shot.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_OUT/crop.png"
+    compare -metric AE -fuzz 8% "$E2E_OUT/crop.png" "$picture" null: 2>&1 | cut -d' ' -f1
+}
+
+# Succeeds when the shot shows the title menu with item k lit and the other five dim.
+e2e_title_lit() {
+    local shot=$1 want=$2 k on off dir="$E2E_SRC/data/images/title"
+    for k in 0 1 2 3 4 5; do
+        on=$(e2e_title_item_differs "$shot" "$k" "$dir/${E2E_TITLE_ITEMS[$k]}.png")
+        off=$(e2e_title_item_differs "$shot" "$k" "$dir/${E2E_TITLE_ITEMS[$k]}-off.png")
+        if [ "$k" -eq "$want" ]; then
+            [ "${on%.*}" -lt 50 ] && [ "${off%.*}" -gt 500 ] || return 1
+        else
+            [ "${off%.*}" -lt 50 ] && [ "${on%.*}" -gt 500 ] || return 1
+        fi
+    done
 }
 
 # Polls a command until it succeeds, for at most SECONDS (default 20).

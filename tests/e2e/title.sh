@@ -6,52 +6,10 @@
 . "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 
-TITLE_DIR="$E2E_SRC/data/images/title"
-ITEMS=(one-player two-players two-player-vs options highscore exit)
-
-# Item k is drawn at x 160 (320 wide), y 202 + 40 k with these pictures; the test
-# reads the item's geometry from its picture, so a regenerated set still fits.
-item_w=$(identify -format '%w' "$TITLE_DIR/one-player.png")
-item_h=$(identify -format '%h' "$TITLE_DIR/one-player.png")
 title_h=$(identify -format '%h' "$E2E_SRC/data/images/title/title.png")
-box_h=$(( item_h * 6 ))
-box_y=$(( (640 - box_h) / 2 ))
-item_x=$(( (640 - item_w) / 2 ))
-
-# Pixels of the shot's item k that differ from picture $2 (fuzz covers 16-bit colour).
-differs() {
-    local shot=$1 k=$2 picture=$3
-    local y=$(( box_y + 2 + k * item_h ))
-    convert "$E2E_OUT/$shot.png" -crop "${item_w}x${item_h}+${item_x}+${y}" +repage "$E2E_OUT/crop.png"
-    compare -metric AE -fuzz 8% "$E2E_OUT/crop.png" "$picture" null: 2>&1 | cut -d' ' -f1
-}
-
-# Succeeds when item k of the shot shows its lit picture and not its dim one.
-lit() {
-    local on off
-    on=$(differs "$1" "$2" "$TITLE_DIR/${ITEMS[$2]}.png")
-    off=$(differs "$1" "$2" "$TITLE_DIR/${ITEMS[$2]}-off.png")
-    [ "${on%.*}" -lt 50 ] && [ "${off%.*}" -gt 500 ]
-}
-
-dim() {
-    local on off
-    on=$(differs "$1" "$2" "$TITLE_DIR/${ITEMS[$2]}.png")
-    off=$(differs "$1" "$2" "$TITLE_DIR/${ITEMS[$2]}-off.png")
-    [ "${off%.*}" -lt 50 ] && [ "${on%.*}" -gt 500 ]
-}
-
-only_lit() {
-    local shot=$1 want=$2 k
-    for k in 0 1 2 3 4 5; do
-        if [ "$k" -eq "$want" ]; then lit "$shot" "$k" || return 1
-        else dim "$shot" "$k" || return 1
-        fi
-    done
-}
 
 shot_shows_title() {
-    e2e_shot start && only_lit start 0
+    e2e_shot start && e2e_title_lit start 0
 }
 
 expected_options() {
@@ -83,12 +41,12 @@ e2e_pixel_near start 10 $(( title_h + 5 )) 0 0 0 || e2e_fail "below the title pi
 
 e2e_tap Down
 e2e_shot down
-only_lit down 1 || e2e_fail "Down did not move the highlight to item 1"
+e2e_title_lit down 1 || e2e_fail "Down did not move the highlight to item 1"
 
 e2e_tap equal
 e2e_tap Escape
 e2e_shot escape
-only_lit escape 5 || e2e_fail "Escape did not highlight the exit item"
+e2e_title_lit escape 5 || e2e_fail "Escape did not highlight the exit item"
 
 e2e_tap Return
 status=0
