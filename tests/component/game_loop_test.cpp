@@ -1,0 +1,315 @@
+// The real game() driven frame by frame: scripted buttons and the test bot push
+// joystick events from the pacing sleep; globals written there set up situations.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "bot.h"
+#include "frame/assets.h"
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "game/bomber.h"
+#include "game/bombs.h"
+#include "game/buckets.h"
+#include "game/game.h"
+#include "highscore/scorefile.h"
+
+namespace {
+
+enum { PACING_MS = 45 };  // under the virtual clock a frame's own work takes no time
+
+class GameLoopTest : public HarnessTest {
+protected:
+    void SetUp() override
+    {
+        HarnessTest::SetUp();
+        bot_reset();
+        bot_playing = 0;
+        bot_fire = 0;
+        bot_leave_at_game_over = 0;
+        highscore = 1 << 30;  // no name entry unless a test lowers it
+        remove("highscore.dat");
+    }
+
+    // Runs game(mode); each() gets the number of every finished frame (from 1)
+    // at its pacing sleep, after the bot when with_bot is set.
+    static int play(int mode, std::function<void(int)> each, bool with_bot = false)
+    {
+        static std::function<void(int)> step;
+        static int frames;
+        static bool bot;
+        step = each;
+        frames = 0;
+        bot = with_bot;
+        harness_set_delay_hook([](Uint32 ms) {
+            if (bot)
+                bot_step();
+            if (ms == PACING_MS)
+                step(++frames);
+        });
+        int result = game(mode);
+        harness_set_delay_hook(nullptr);
+        return result;
+    }
+
+    static int plays_of(int sound)
+    {
+        int n = 0;
+        for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
+            n += c.sound == sound;
+        return n;
+    }
+};
+
+TEST_F(GameLoopTest, FirstBombLeavesFrom576AndAMissCostsABucket)
+{
+    int first_x = -1, buckets_after = -1, level_after = -1;
+    play(0, [&](int n) {
+        if (n == 2)
+            push_press(13);
+        if (first_x < 0 && bombs[0].alive)
+            first_x = bombs[0].x;
+        if (buckets_after < 0 && num_buckets[0] == 2) {
+            buckets_after = 2;
+            level_after = level[0];
+            push_press(11);
+        }
+        if (n > 400)
+            push_press(11);
+    });
+    EXPECT_EQ(first_x, 576);  // the stack waits at 32: the bomb lands
+    EXPECT_EQ(buckets_after, 2);
+    EXPECT_EQ(level_after, 1);
+    EXPECT_EQ(plays_of(SND_BIGEXPLOSION), 1);
+}
+
+TEST_F(GameLoopTest, FireDuringAWaveOrAfterGameOverDoesNothing)
+{
+    std::vector<int> waves_started;
+    int frame_zeroed = 0;
+    play(0, [&](int n) {
+        if (n == 2 || n == 5)
+            push_press(13);  // 5: a wave already runs
+        if (frame == 0)
+            frame_zeroed++;
+        if (n == 10)
+            num_buckets[0] = 0;  // fixture: out of buckets
+        if (n == 12) {
+            EXPECT_EQ(game_over, 1);
+            push_press(13);
+            push_press(8);
+        }
+        if (n == 14) {
+            EXPECT_EQ(frame_zeroed, 1);
+            EXPECT_EQ(harness_delay_count(), 14);  // no pause screen ran
+            push_press(11);
+        }
+    });
+    EXPECT_EQ(frame_zeroed, 1);
+}
+
+TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
+{
+    bot_playing = 1;
+    bot_miss = 1;
+    bot_fire = 1;
+    std::vector<int> turns;  // whose turn it is after each lost bucket, until the last
+    int last_total = 6, over_at = 0;
+    std::vector<int> flips;
+    play(1, [&](int n) {
+        int total = num_buckets[0] + num_buckets[1];
+        if (total < last_total && total > 0)
+            turns.push_back(player);
+        last_total = total;
+        if (game_over && !over_at)
+            over_at = n;
+        if (over_at && n > over_at && n <= over_at + 120)
+            flips.push_back(player);
+        if (over_at && n == over_at + 121)
+            push_press(11);
+        if (n > 20000)
+            push_press(11);
+    }, true);
+    EXPECT_EQ(turns, (std::vector<int>{1, 0, 1, 0, 1}));  // then player 1 plays out alone
+    EXPECT_EQ(num_buckets[0] + num_buckets[1], 0);
+    ASSERT_GT(over_at, 0);
+    int changes = 0;
+    for (size_t i = 1; i < flips.size(); i++)
+        changes += flips[i] != flips[i - 1];
+    EXPECT_EQ(changes, 3);  // every 40 frames over 120
+}
+
+TEST_F(GameLoopTest, OnlyAPlayerWithBucketsGetsTheTurn)
+{
+    int checked = 0;
+    play(1, [&](int n) {
+        if (n == 1) {
+            num_buckets[1] = 0;  // fixture: player 1 already out
+            push_press(13);
+        }
+        if (n > 1 && num_buckets[0] == 2 && !checked) {
+            EXPECT_EQ(player, 0);
+            checked = 1;
+            push_press(11);
+        }
+        if (n > 2000)
+            push_press(11);
+    });
+    EXPECT_EQ(checked, 1);
+}
+
+TEST_F(GameLoopTest, LeavingMidWaveStillOffersTheNameEntry)
+{
+    highscore = 3;
+    bot_playing = 1;
+    bot_fire = 1;
+    int left = 0;
+    int result = play(0, [&](int) {
+        if (!left && have_highscore[0] == 1 && bomber_go == 1) {
+            bot_playing = 0;
+            push_press(11);
+            left = 1;
+        } else if (left == 1) {
+            push_press(13);  // "A"
+            push_press(8);   // finish
+            left = 2;
+        }
+    }, true);
+    EXPECT_EQ(left, 2);
+    EXPECT_EQ(result, 0);
+    EXPECT_STREQ(highscorer, "A");
+    highscore = 0;
+    highscorer[0] = 0;
+    ASSERT_EQ(loadscore(), 0);  // the name entry wrote the score file
+    EXPECT_GT(highscore, 3);
+    EXPECT_STREQ(highscorer, "A");
+}
+
+TEST_F(GameLoopTest, QuitFromThePauseBecomesTheNameEntrysResult)
+{
+    highscore = 2;
+    bot_playing = 1;
+    bot_fire = 1;
+    int paused = 0;
+    int result = play(0, [&](int) {
+        if (paused || have_highscore[0] != 1)
+            return;
+        bot_playing = 0;
+        push_press(8);
+        int k = harness_delay_count();
+        // The pause's second pass sees Q (button 18) released: quit. The frame
+        // then reads what is left of the queue, so the button that finishes the
+        // name entry comes while it waits.
+        harness_on_delay(k + 2, [] { push_press(18); });
+        harness_on_delay(k + 4, [] { push_press(12); });
+        paused = 1;
+    }, true);
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(result, 0);  // back to the title, not out of the program
+    EXPECT_EQ(loadscore(), 0);
+}
+
+TEST_F(GameLoopTest, NoNameEntryWithoutANewBest)
+{
+    highscore = 1000000;
+    int result = play(0, [&](int n) {
+        if (n == 3)
+            push_press(11);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(access("highscore.dat", F_OK), 0);
+}
+
+TEST_F(GameLoopTest, ClosingTheWindowQuitsTheProgram)
+{
+    int result = play(0, [&](int n) {
+        if (n == 3)
+            push_quit();
+    });
+    EXPECT_EQ(result, 1);
+}
+
+// Every pool full in one frame: 128 bombs caught at once, 256 drops in the air.
+// The list holds 904 rectangles; the frame must still push every one it adds.
+TEST_F(GameLoopTest, AFrameWithEveryPoolFullPushesAllItsRectangles)
+{
+    int pushed = -1, caught_before = 0;
+    long pixels = 0;
+    play(0, [&](int n) {
+        if (n == 3) {
+            x[0] = 200;
+            level[0] = 8;
+            flying_size = 10;  // the level-8 digit: all seven bars
+            for (int i = 0; i < MAX_BOMBS; i++)
+                bombs[i] = {1, 200 + (i % 2), 340 - 18};  // in the catch zone after the fall
+            for (int i = 0; i < MAX_DROPS; i++)
+                drops[i] = {1, 40, 40 + 2 * i, 100, 0, 0};
+            caught_before = score[0];
+        }
+        if (n == 4) {
+            pushed = rects_pushed;
+            pixels = pixels_pushed;
+            EXPECT_EQ(score[0], caught_before + 8 * MAX_BOMBS);
+            push_press(11);
+        }
+    });
+    // 128 bombs erased, 128 score redraws of 2, 256 drops erased and drawn, and the
+    // buckets and bomber: more than the list holds, and every one reached the screen.
+    EXPECT_GT(pushed, MAX_RECTS);
+    EXPECT_GT(pixels, 128L * 32 * 32);
+}
+
+// Whole games with the bot at the buttons.
+TEST_F(GameLoopTest, BotBeatsTheBestEarnsABucketAndSignsTheScore)
+{
+    srand(3);
+    highscore = 500;
+    bot_playing = 1;
+    bot_fire = 1;
+    bot_leave_at_game_over = 1;
+    bot_name = "BOT";
+    int most_buckets_after_1000 = 0;
+    int result = play(0, [&](int) {
+        if (score[0] >= 1000 && num_buckets[0] > most_buckets_after_1000)
+            most_buckets_after_1000 = num_buckets[0];
+    }, true);
+    EXPECT_EQ(result, 0);
+    EXPECT_GE(bot_top_level, 6);
+    EXPECT_GE(score[0], 1000);
+    EXPECT_GE(plays_of(SND_ONEUP), 1);
+    EXPECT_EQ(plays_of(SND_HIGHSCORE), 1);
+    EXPECT_EQ(bot_signed, 1);
+    EXPECT_STREQ(highscorer, "BOT");
+    EXPECT_EQ(highscore, score[0]);
+    highscore = 0;
+    ASSERT_EQ(loadscore(), 0);
+    EXPECT_EQ(highscore, score[0]);
+    EXPECT_STREQ(highscorer, "BOT");
+}
+
+TEST_F(GameLoopTest, BotReachesLevel8)
+{
+    srand(5);
+    bot_playing = 1;
+    bot_fire = 1;
+    bot_stop_at_level = 8;
+    bot_name = nullptr;
+    harness_set_time_limit(20u * 3600 * 1000);
+    play(0, [&](int n) {
+        // Fixture: a player who never runs out, so the bot gets to try level 7 until it clears it.
+        if (num_buckets[0] < 2)
+            num_buckets[0] = 3;
+        if (n > 200000)
+            push_press(11);
+    }, true);
+    EXPECT_EQ(bot_top_level, 8);
+    EXPECT_EQ(level[0], 8);
+    fprintf(stderr, "frames to level 8: %d\n", bot_frames);
+}
+
+}  // namespace
