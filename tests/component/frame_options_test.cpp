@@ -48,10 +48,11 @@ static std::string expected_file(const char *details, const char *diff1, const c
 }
 
 struct Settings {
-    int zen, w0, w1, effects, music;
+    int plain, width1, width2, effects, music;
     bool operator==(const Settings &o) const
     {
-        return zen == o.zen && w0 == o.w0 && w1 == o.w1 && effects == o.effects && music == o.music;
+        return plain == o.plain && width1 == o.width1 && width2 == o.width2 && effects == o.effects &&
+               music == o.music;
     }
 };
 
@@ -62,7 +63,7 @@ static Settings current()
 
 static void PrintTo(const Settings &s, std::ostream *os)
 {
-    *os << "zen " << s.zen << " width " << s.w0 << "," << s.w1 << " effects " << s.effects
+    *os << "zen " << s.plain << " width " << s.width1 << "," << s.width2 << " effects " << s.effects
         << " music " << s.music;
 }
 
