@@ -2,7 +2,8 @@
 # The title menu in a real window: item 0 lit at start, Down moves the highlight,
 # + raises both volumes, Escape jumps to the exit item, Return leaves, and
 # fizzwick.dat holds the 30 lines with the new volumes. A second run ends on
-# SIGTERM (SDL's quit event), which counts as choosing exit.
+# SIGTERM (SDL's quit event), which counts as choosing exit; a third gets it on
+# the options screen, whose quit flag ends the run without the menu.
 . "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 
@@ -65,5 +66,18 @@ status=0
 e2e_stop_game || status=$?
 [ "$status" -eq 0 ] || e2e_fail "SIGTERM at the title: status $status, want 0"
 diff <(expected_options 7 5) "$E2E_WORK/fizzwick.dat" >&2 || e2e_fail "second run did not start from 8/6 and write 7/5"
+
+# --- Run 3: a screen that asks to quit ends the run; the menu is not shown again ---
+e2e_start_game --disable-sound
+e2e_wait_window
+e2e_wait_until 30 shot_shows_title || e2e_fail "third run: no title menu"
+e2e_tap Down; e2e_tap Down; e2e_tap Down
+e2e_tap Return
+sleep 0.5
+e2e_shot options
+e2e_title_lit options 3 && e2e_fail "the options screen did not open"
+status=0
+e2e_stop_game || status=$?
+[ "$status" -eq 0 ] || e2e_fail "SIGTERM on the options screen: status $status, want 0"
 
 echo "title OK (screenshots in $E2E_OUT)"
