@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 static std::string repo_dir = FIZZWICK_SOURCE_DIR;
 static std::string work_dir;
 static std::vector<std::string> temp_dirs;  // removed when the process ends
+static void remove_temp_dirs();
 
 static Uint32 clock_now = 0;
 static Uint32 time_limit = 30 * 60 * 1000;
@@ -128,6 +129,7 @@ void __wrap_SDL_Delay(Uint32 ms)
     if (clock_now > time_limit) {
         fprintf(stderr, "harness: virtual clock passed %u ms after %d delays: a screen loop never ended\n",
                 time_limit, delays);
+        remove_temp_dirs();
         abort();
     }
     // Actions may schedule more actions, so take the due ones out first.
@@ -521,6 +523,7 @@ public:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         work_dir = make_temp_dir("work");
+        atexit(remove_temp_dirs);
         fs::create_symlink(fs::path(repo_dir) / "data", fs::path(work_dir) / "data");
         if (chdir(work_dir.c_str()) != 0) {
             perror("harness: chdir");
