@@ -1,0 +1,205 @@
+// Library faults for start-up tests, setup() in a child process, and runs of
+// the real binary.
+#include "harness_internal.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static std::string fail_next;
+
+extern "C" {
+SDL_Surface *__real_SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags);
+SDL_Surface *__real_SDL_DisplayFormat(SDL_Surface *surface);
+int __real_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key);
+int __real_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize);
+int __real_SDL_Init(Uint32 flags);
+}
+
+static bool take_fault(const char *name)
+{
+    if (fail_next.empty() || fail_next != name) return false;
+    fail_next.clear();
+    return true;
+}
+
+extern "C" {
+
+SDL_Surface *__wrap_SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags)
+{
+    if (take_fault("SDL_SetVideoMode") ||
+        ((flags & SDL_FULLSCREEN) && take_fault("SDL_SetVideoMode_fullscreen"))) {
+        SDL_SetError("injected video mode failure");
+        return nullptr;
+    }
+    return __real_SDL_SetVideoMode(w, h, bpp, flags);
+}
+
+SDL_Surface *__wrap_SDL_DisplayFormat(SDL_Surface *surface)
+{
+    if (take_fault("SDL_DisplayFormat")) {
+        SDL_SetError("injected conversion failure");
+        return nullptr;
+    }
+    return __real_SDL_DisplayFormat(surface);
+}
+
+int __wrap_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key)
+{
+    if (take_fault("SDL_SetColorKey")) {
+        SDL_SetError("injected colour key failure");
+        return -1;
+    }
+    return __real_SDL_SetColorKey(surface, flag, key);
+}
+
+int __wrap_SDL_Init(Uint32 flags)
+{
+    if ((flags & SDL_INIT_AUDIO) && take_fault("SDL_Init_audio")) {
+        SDL_SetError("injected audio start failure");
+        return -1;
+    }
+    return __real_SDL_Init(flags);
+}
+
+int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int nchannels, int chunksize)
+{
+    if (take_fault("Mix_OpenAudio")) {
+        SDL_SetError("injected audio device failure");
+        return -1;
+    }
+    return __real_Mix_OpenAudio(frequency, format, nchannels, chunksize);
+}
+
+}  // extern "C"
+
+void harness_fail_next(const std::string &name) { fail_next = name; }
+void faults_reset() { fail_next.clear(); }
+
+// ---------------------------------------------------------------- setup in a child
+
+const char *const setup_child_flag = "--harness-setup-child";
+static const char *const child_shot = "harness-exit-screen.bmp";
+
+static void save_child_screen()
+{
+    if (screen != nullptr)
+        SDL_SaveBMP(screen, child_shot);
+}
+
+int setup_child(int argc, char **argv)
+{
+    // argv: prog --harness-setup-child DIR SOUND(0|1) FULLSCREEN(0|1) FAULT
+    if (argc < 6) return 2;
+    if (chdir(argv[2]) != 0) return 2;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    set_main_defaults();
+    use_sound = strcmp(argv[3], "1") == 0 ? 1 : 0;
+    use_fullscreen = strcmp(argv[4], "1") == 0 ? 1 : 0;
+    fail_next = argv[5];
+    atexit(save_child_screen);
+    setup();
+    exit(0);
+}
+
+SetupRun run_setup_child(const std::string &dir, bool disable_sound, bool fullscreen,
+                         const std::string &fail, const std::vector<std::string> &env)
+{
+    SetupRun run{-1, "", nullptr};
+    std::string err_path = dir + "/harness-stderr.txt";
+    std::string shot_path = dir + "/" + child_shot;
+    unlink(shot_path.c_str());
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        // The child ends in exit() with everything loaded: no leak report on its stderr.
+        setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+        for (const std::string &pair : env)
+            putenv(strdup(pair.c_str()));
+        int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) dup2(fd, 2);
+        execl("/proc/self/exe", "fizzwick_tests", setup_child_flag, dir.c_str(),
+              disable_sound ? "0" : "1", fullscreen ? "1" : "0", fail.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    FILE *file = fopen(err_path.c_str(), "rb");
+    if (file != nullptr) {
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+            run.err.append(buffer, got);
+        fclose(file);
+    }
+    run.shot = SDL_LoadBMP(shot_path.c_str());
+    return run;
+}
+
+std::string read_file(const std::string &path)
+{
+    std::string text;
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file == nullptr) return text;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    fclose(file);
+    return text;
+}
+
+ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string &argv0,
+                        const std::string &dir, const std::vector<std::string> &env, int timeout_ms)
+{
+    ProgramRun run{-1, "", ""};
+    std::string where = dir.empty() ? work_folder() : dir;
+    std::string out_path = where + "/harness-run-out.txt";
+    std::string err_path = where + "/harness-run-err.txt";
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(where.c_str()) != 0) _exit(126);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+        for (const std::string &pair : env)
+            putenv(strdup(pair.c_str()));
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0) _exit(126);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char *> argv;
+        argv.push_back(strdup(argv0.c_str()));
+        for (const std::string &arg : args)
+            argv.push_back(strdup(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(FIZZWICK_BINARY, argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    int waited = 0;
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+        if (waited >= timeout_ms) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            break;
+        }
+        usleep(10000);
+        waited += 10;
+    }
+    if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    run.out = read_file(out_path);
+    run.err = read_file(err_path);
+    unlink(out_path.c_str());
+    unlink(err_path.c_str());
+    return run;
+}
