@@ -190,18 +190,18 @@ void erase_bomber()
     bomber_drawn_x = bomber_x;
 }
 
-int bomber_face()
+int bomber_face(int happy)
 {
     if (score[player] >= 10000 && vs_mode != 1)
         return IMG_BOMBER_AMAZED;
-    return bomber_happy == 1 ? IMG_BOMBER_HAPPY : IMG_BOMBER_SAD;
+    return happy == 1 ? IMG_BOMBER_HAPPY : IMG_BOMBER_SAD;
 }
 
 void draw_bomber()
 {
     SDL_Rect r = {(Sint16)bomber_x, BOMBER_Y, 32, 64};
     SDL_Rect pushed = r;
-    my_blit(images[bomber_face()], nullptr, screen, &r);
+    my_blit(images[bomber_face(bomber_happy)], nullptr, screen, &r);
     reserve_rects(1);
     addrect(pushed);
     if (bomber_happy == 0 && bomber_go == 0) {

@@ -49,8 +49,9 @@ void end_wave();
 void erase_bomber();
 // Draws the bomber's face (and the held bomb between waves) and adds its rectangle.
 void draw_bomber();
-// The face the bomber shows now: amazed at 10000 points outside versus, else happy or sad.
-int bomber_face();
+// The bomber's face for that mood (1 happy, 0 sad): amazed instead at 10000 points
+// of the current player, except in versus mode.
+int bomber_face(int happy);
 // Erases the level announcement and grows or shrinks it by one step.
 void erase_flying_number();
 // Draws the level announcement at its size in a fresh light colour.

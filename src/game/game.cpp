@@ -221,9 +221,8 @@ static void handle_miss()
     num_rects = 0;
     explode_the_bombs = 0;
     // The bomber cheers while its bombs go off.
-    int face = (score[player] >= 10000 && vs_mode != 1) ? IMG_BOMBER_AMAZED : IMG_BOMBER_HAPPY;
     SDL_Rect r = {(Sint16)bomber_x, 67, 32, 64};
-    my_blit(images[face], nullptr, screen, &r);
+    my_blit(images[bomber_face(1)], nullptr, screen, &r);
     my_updaterect(screen, bomber_x, 67, 32, 64);
     explodebombs();
     clear_bombs();

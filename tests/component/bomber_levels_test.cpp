@@ -269,9 +269,8 @@ TEST_F(BomberTest, FaceFollowsScoreMoodAndMode)
     for (const FaceCase &c : face_cases) {
         SCOPED_TRACE("score " + std::to_string(c.points) + " versus " + std::to_string(c.versus));
         score[0] = c.points;
-        bomber_happy = c.happy;
         vs_mode = c.versus;
-        EXPECT_EQ(bomber_face(), c.face);
+        EXPECT_EQ(bomber_face(c.happy), c.face);
     }
 }
 

@@ -1,0 +1,264 @@
+// Versus mode: a second player steers the bomber with four held controls.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "harness.h"
+#include "bot.h"
+#include "desktop/controls.h"
+#include "frame/assets.h"
+#include "frame/settings.h"
+#include "frame/title.h"
+#include "game/bomber.h"
+#include "game/bombs.h"
+#include "game/game.h"
+#include "highscore/scorefile.h"
+#include "options/optionscreen.h"
+
+namespace {
+
+class VersusTest : public HarnessTest {
+protected:
+    void SetUp() override
+    {
+        HarnessTest::SetUp();
+        bot_reset();
+        bot_playing = 0;
+        bot_fire = 0;
+        bot_leave_at_game_over = 0;
+        remove("highscore.dat");
+    }
+
+    // Runs game(mode) with each() at every frame's pacing sleep (frames count from 1).
+    static int play(int mode, std::function<void(int)> each, bool with_bot = false)
+    {
+        static std::function<void(int)> step;
+        static int frames;
+        static bool bot;
+        step = each;
+        frames = 0;
+        bot = with_bot;
+        harness_set_delay_hook([](Uint32 ms) {
+            if (bot)
+                bot_step();
+            if (ms == 45)
+                step(++frames);
+        });
+        int result = game(mode);
+        harness_set_delay_hook(nullptr);
+        return result;
+    }
+};
+
+struct SteerCase {
+    int from;
+    int left_left, left, right, right_right;
+    int to;
+};
+
+const SteerCase steer_cases[] = {
+    {300, 1, 0, 0, 0, 268},
+    {300, 0, 1, 0, 0, 284},
+    {300, 0, 0, 1, 0, 316},
+    {300, 0, 0, 0, 1, 332},
+    {300, 1, 1, 0, 0, 268},  // fast left wins over slow left
+    {300, 0, 0, 1, 1, 332},
+    {300, 0, 1, 1, 0, 300},  // left then right
+    {300, 1, 0, 1, 0, 284},
+    {40, 1, 0, 0, 0, 32},    // clamped at the left wall
+    {32, 0, 1, 1, 0, 48},    // clamped before the right move
+    {570, 0, 0, 0, 1, 576},  // clamped at the right wall
+    {576, 0, 1, 1, 0, 576},
+    {300, 0, 0, 0, 0, 300},
+};
+
+TEST_F(VersusTest, HeldControlsMoveTheBomberInEveryState)
+{
+    vs_mode = 1;
+    level[0] = 1;
+    player = 0;
+    for (int state = 0; state < 3; state++) {  // a wave, between waves, game over
+        for (const SteerCase &c : steer_cases) {
+            SCOPED_TRACE("state " + std::to_string(state) + " from " + std::to_string(c.from));
+            bomber_go = state == 0;
+            bombs_left = state == 0 ? 5 : 0;
+            game_over = state == 2;
+            bomber_x = c.from;
+            bomber_left_left_down = c.left_left;
+            bomber_left_down = c.left;
+            bomber_right_down = c.right;
+            bomber_right_right_down = c.right_right;
+            move_bomber();
+            EXPECT_EQ(bomber_x, c.to);
+        }
+    }
+}
+
+TEST_F(VersusTest, ControlsAreHeldFromPressToReleaseOnlyInVersus)
+{
+    const int keys[4] = {BUTTON_BOMBER_LEFT_FAST, BUTTON_BOMBER_LEFT_SLOW, BUTTON_BOMBER_RIGHT_SLOW,
+                         BUTTON_BOMBER_RIGHT_FAST};
+    const int console[4] = {CONSOLE_BOMBER_LEFT_FAST, CONSOLE_BOMBER_LEFT_SLOW, CONSOLE_BOMBER_RIGHT_SLOW,
+                            CONSOLE_BOMBER_RIGHT_FAST};
+    int *flags[4] = {&bomber_left_left_down, &bomber_left_down, &bomber_right_down, &bomber_right_right_down};
+    for (int k = 0; k < 4; k++) {
+        for (int button : {keys[k], console[k]}) {
+            SCOPED_TRACE("button " + std::to_string(button));
+            release_bomber_controls();
+            vs_mode = 0;
+            EXPECT_EQ(bomber_button(button, 1), 0);
+            EXPECT_EQ(*flags[k], 0);
+            vs_mode = 1;
+            EXPECT_EQ(bomber_button(button, 1), 1);
+            EXPECT_EQ(*flags[k], 1);
+            EXPECT_EQ(bomber_left_left_down + bomber_left_down + bomber_right_down + bomber_right_right_down, 1);
+            bomber_button(button, 0);
+            EXPECT_EQ(*flags[k], 0);
+        }
+    }
+}
+
+// The real game in mode 2: key 1 held runs the bomber to the left wall between
+// waves, fire drops the first bomb right there, and the cadence is the level's.
+TEST_F(VersusTest, SteeredBomberDropsOnTheLevelsCadence)
+{
+    std::vector<int> drops_at, drop_x;
+    int fired_at = 0, seen = 0;
+    play(2, [&](int n) {
+        if (n == 1) {
+            EXPECT_EQ(vs_mode, 1);
+            EXPECT_EQ(num_players, 1);
+            EXPECT_EQ(num_buckets[1], 0);
+            push_button(BUTTON_BOMBER_LEFT_FAST, 1);
+        }
+        if (n == 20) {
+            EXPECT_EQ(bomber_x, 32);  // 17 moves of 32 from 576
+            push_button(BUTTON_BOMBER_LEFT_FAST, 0);
+            push_press(13);
+            fired_at = n + 1;
+        }
+        for (int i = 0; i < MAX_BOMBS; i++) {
+            if (bombs[i].alive && bombs[i].y == 96 + 4 && i >= seen) {
+                drops_at.push_back(n);
+                drop_x.push_back(bombs[i].x);
+                seen = i + 1;
+            }
+        }
+        if (n == 21)
+            push_button(BUTTON_BOMBER_RIGHT_SLOW, 1);
+        if (n == fired_at + 40)
+            push_press(11);
+    });
+    ASSERT_GE(drops_at.size(), 3u);
+    EXPECT_EQ(drops_at[0], fired_at);
+    EXPECT_EQ(drop_x[0], 32);
+    EXPECT_EQ(drops_at[1] - drops_at[0], 18);
+    EXPECT_EQ(drops_at[2] - drops_at[1], 18);
+    EXPECT_GT(drop_x[1], drop_x[0]);  // the bomber was steered right meanwhile
+}
+
+TEST_F(VersusTest, CatchesNeverMakeABestScoreAndNoNameEntryFollows)
+{
+    highscore = 3;
+    srand(2);
+    bot_playing = 1;
+    bot_fire = 1;
+    int beaten = 0;
+    int result = play(2, [&](int n) {
+        if (score[0] > 3)
+            beaten = 1;
+        EXPECT_EQ(have_highscore[0], 0);
+        if (beaten && n % 50 == 0)
+            push_press(11);
+    }, true);
+    EXPECT_EQ(beaten, 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(highscore, 3);
+    int highscore_sounds = 0;
+    for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
+        highscore_sounds += c.sound == SND_HIGHSCORE;
+    EXPECT_EQ(highscore_sounds, 0);
+    EXPECT_NE(access("highscore.dat", F_OK), 0);
+}
+
+TEST_F(VersusTest, VersusCatchClearsAFlagLeftFromBefore)
+{
+    vs_mode = 1;
+    player = 0;
+    level[0] = 1;
+    x[0] = 200;
+    num_buckets[0] = 3;
+    score[0] = 100;
+    highscore = 50;
+    have_highscore[0] = 1;
+    clear_bombs();
+    bombs[0] = {1, 200, 340};
+    fall_bombs();
+    EXPECT_EQ(bombs[0].alive, 0);
+    EXPECT_EQ(score[0], 101);
+    EXPECT_EQ(highscore, 50);
+    EXPECT_EQ(have_highscore[0], 0);
+}
+
+TEST_F(VersusTest, PauseReleasesHeldBomberControls)
+{
+    int x_after = -1;
+    play(2, [&](int n) {
+        if (n == 2)
+            push_button(BUTTON_BOMBER_LEFT_SLOW, 1);
+        if (n == 3) {
+            push_press(8);
+            // Resume; the key's release goes to the pause screen.
+            harness_on_delay(harness_delay_count() + 2, [] {
+                push_button(BUTTON_BOMBER_LEFT_SLOW, 0);
+                push_press(8);
+            });
+        }
+        if (n == 8) {
+            x_after = bomber_x;
+            push_press(11);
+        }
+    });
+    EXPECT_EQ(x_after, 576 - 16);  // one step before the pause, none after it
+}
+
+// Keys 1 to 4 come as buttons 19 to 22: nothing on the title, the options
+// screen or in a one-player game.
+TEST_F(VersusTest, BomberKeysDoNothingElsewhere)
+{
+    for (int b = BUTTON_BOMBER_LEFT_FAST; b <= BUTTON_BOMBER_RIGHT_FAST; b++)
+        push_press(b);
+    push_press(13);
+    EXPECT_EQ(title(), 0);  // still on the first item
+
+    int zen_before = zen, width_before = width[0], fx_before = effects_volume, music_before = music_volume;
+    harness_reset();
+    zen = zen_before;
+    for (int b = BUTTON_BOMBER_LEFT_FAST; b <= BUTTON_BOMBER_RIGHT_FAST; b++)
+        push_press(b);
+    push_press(11);
+    EXPECT_EQ(optionscreen(), 0);
+    EXPECT_EQ(zen, zen_before);
+    EXPECT_EQ(width[0], width_before);
+    EXPECT_EQ(effects_volume, fx_before);
+    EXPECT_EQ(music_volume, music_before);
+
+    harness_reset();
+    play(0, [&](int n) {
+        if (n == 1)
+            for (int b = BUTTON_BOMBER_LEFT_FAST; b <= BUTTON_BOMBER_RIGHT_FAST; b++)
+                push_button(b, 1);
+        if (n == 2) {
+            push_press(13);  // a wave: the bomber walks on its own from here
+            EXPECT_EQ(bomber_x, 576);
+            EXPECT_EQ(bomber_left_left_down + bomber_left_down + bomber_right_down + bomber_right_right_down, 0);
+        }
+        if (n == 3)
+            push_press(11);
+    });
+}
+
+}  // namespace
