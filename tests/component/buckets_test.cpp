@@ -1,0 +1,140 @@
+// Controls and buckets: the direction flags, the stack's movement and limits,
+// its erase area and its three-phase animation in both widths and colours.
+#include <string>
+
+#include "harness.h"
+#include "frame/assets.h"
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+#include "game/buckets.h"
+#include "game/game.h"
+
+namespace {
+
+class BucketsTest : public HarnessTest {
+protected:
+    void SetUp() override
+    {
+        HarnessTest::SetUp();
+        player = 0;
+        left_down = right_down = 0;
+        x[0] = x[1] = old_x[0] = old_x[1] = 32;
+        num_buckets[0] = num_buckets[1] = 3;
+        width[0] = width[1] = 2;
+        num_rects = 0;
+    }
+};
+
+struct MoveCase {
+    int bucket_width, from, left, right;
+    int to;
+};
+
+const MoveCase move_cases[] = {
+    {2, 300, 1, 0, 276},
+    {2, 300, 0, 1, 324},
+    {2, 300, 1, 1, 300},  // both held: the stack stays
+    {2, 300, 0, 0, 300},
+    {2, 40, 1, 0, 32},    // left wall
+    {2, 530, 0, 1, 544},  // right edge at 608 with normal buckets
+    {1, 560, 0, 1, 576},  // and with hard ones
+    {1, 544, 0, 1, 568},
+};
+
+TEST_F(BucketsTest, StackMoves24WithinTheField)
+{
+    for (const MoveCase &c : move_cases) {
+        SCOPED_TRACE("width " + std::to_string(c.bucket_width) + " from " + std::to_string(c.from));
+        width[0] = c.bucket_width;
+        x[0] = c.from;
+        left_down = c.left;
+        right_down = c.right;
+        move_buckets();
+        EXPECT_EQ(x[0], c.to);
+    }
+}
+
+TEST_F(BucketsTest, AnyReleaseClearsTheDirectionHoweverManyAreHeld)
+{
+    bucket_button(1, 1);
+    bucket_button(3, 1);
+    bucket_button(2, 0);  // one of them let go
+    EXPECT_EQ(left_down, 0);
+    bucket_button(5, 1);
+    bucket_button(7, 0);
+    EXPECT_EQ(right_down, 0);
+    for (int b : {0, 4, 8, 13}) {
+        EXPECT_EQ(bucket_button(b, 1), 0);
+        EXPECT_EQ(left_down + right_down, 0);
+    }
+}
+
+TEST_F(BucketsTest, EraseCoversTheWholeNormalStackAreaAtTheOldPlace)
+{
+    width[0] = 1;
+    num_buckets[0] = 1;
+    old_x[0] = 100;
+    x[0] = 124;
+    erase_buckets();
+    ASSERT_EQ(num_rects, 1);
+    EXPECT_EQ(rects[0].x, 100);
+    EXPECT_EQ(rects[0].y, 352);
+    EXPECT_EQ(rects[0].w, 64);
+    EXPECT_EQ(rects[0].h, 96);
+    EXPECT_EQ(old_x[0], 124);
+}
+
+// Pixels at (px, py) that differ from picture img drawn over a black screen.
+int off_picture(int img, int px, int py)
+{
+    SDL_Surface *s = images[img];
+    SDL_LockSurface(s);
+    int off = 0;
+    for (int j = 0; j < s->h; j++) {
+        for (int i = 0; i < s->w; i++) {
+            Uint16 p = ((Uint16 *)((Uint8 *)s->pixels + j * s->pitch))[i];
+            Uint32 want = p == s->format->colorkey ? SDL_MapRGB(screen->format, 0, 0, 0) : p;
+            if (want != pixel_raw(px + i, py + j))
+                off++;
+        }
+    }
+    SDL_UnlockSurface(s);
+    return off;
+}
+
+TEST_F(BucketsTest, EachRowRunsOnePhaseAheadInThePlayersColourAndWidth)
+{
+    const int first[2][2] = {{IMG_SMALL_BUCKET1, IMG_SMALL_BUCKET1_RED}, {IMG_BUCKET1, IMG_BUCKET1_RED}};
+    for (int w = 1; w <= 2; w++) {
+        for (int p = 0; p < 2; p++) {
+            for (int f : {0, 3, 7}) {
+                SCOPED_TRACE("width " + std::to_string(w) + " player " + std::to_string(p) + " frame " +
+                             std::to_string(f));
+                player = p;
+                width[p] = w;
+                x[p] = 200;
+                frame = f;
+                num_rects = 0;
+                my_fillrect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+                draw_buckets();
+                ASSERT_EQ(num_rects, 3);
+                for (int i = 0; i < 3; i++) {
+                    EXPECT_EQ(off_picture(first[w - 1][p] + (f / 3 + i) % 3, 200, 352 + 32 * i), 0) << "row " << i;
+                    if (w == 2)  // (the third small phase is the second picture again)
+                        EXPECT_GT(off_picture(first[w - 1][p] + (f / 3 + i + 1) % 3, 200, 352 + 32 * i), 0)
+                            << "the phases look alike: the check above proves nothing";
+                    EXPECT_EQ(rects[i].w, 32 * w);
+                    EXPECT_EQ(rects[i].y, 352 + 32 * i);
+                }
+            }
+        }
+    }
+    num_buckets[0] = 0;
+    player = 0;
+    num_rects = 0;
+    draw_buckets();
+    EXPECT_EQ(num_rects, 0);  // after game over nothing is drawn
+}
+
+}  // namespace
