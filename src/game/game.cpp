@@ -43,7 +43,7 @@ static int fire;         // button 13 was pressed in this frame
 static int closed;       // the window was closed (or a signal came)
 static Uint32 frame_start;
 
-enum { FRAME_MS = 45, NO_SLEEP_AFTER_MS = 33, EVENT_CHANNEL = 3 };
+enum { FRAME_MS = 45, NO_SLEEP_AFTER_MS = 33 };
 
 void push_rects()
 {
