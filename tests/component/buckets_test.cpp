@@ -121,9 +121,10 @@ TEST_F(BucketsTest, EachRowRunsOnePhaseAheadInThePlayersColourAndWidth)
                 ASSERT_EQ(num_rects, 3);
                 for (int i = 0; i < 3; i++) {
                     EXPECT_EQ(off_picture(first[w - 1][p] + (f / 3 + i) % 3, 200, 352 + 32 * i), 0) << "row " << i;
-                    if (w == 2)  // (the third small phase is the second picture again)
+                    if (w == 2) {  // (the third small phase is the second picture again)
                         EXPECT_GT(off_picture(first[w - 1][p] + (f / 3 + i + 1) % 3, 200, 352 + 32 * i), 0)
                             << "the phases look alike: the check above proves nothing";
+                    }
                     EXPECT_EQ(rects[i].w, 32 * w);
                     EXPECT_EQ(rects[i].y, 352 + 32 * i);
                 }
