@@ -257,13 +257,14 @@ static void pace()
         SDL_Delay(wait);
 }
 
-// Who signs the best score: player 0 unless player 1 has overtaken them since.
+// Who signs the best score: player 0 first, then player 1; -1 for nobody.
 static int signer()
 {
-    int second = num_players == 2 && have_highscore[1] == 1;
-    if (have_highscore[0] == 1 && !(second && score[1] > score[0]))
+    if (have_highscore[0] == 1)
         return 0;
-    return second ? 1 : -1;
+    if (num_players == 2 && have_highscore[1] == 1)
+        return 1;
+    return -1;
 }
 
 static int end_game()

@@ -234,6 +234,25 @@ TEST_F(GameLoopTest, ClosingTheWindowQuitsTheProgram)
     EXPECT_EQ(result, 1);
 }
 
+TEST_F(GameLoopTest, ClosingTheWindowWithANewBestSavesItAndStillQuits)
+{
+    highscore = 2;
+    bot_playing = 1;
+    bot_fire = 1;
+    int closed = 0;
+    play(0, [&](int) {
+        if (!closed && have_highscore[0] == 1) {
+            push_quit();
+            closed = 1;
+        }
+    }, true);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(access("highscore.dat", F_OK), 0);  // the name entry saved at once
+    SDL_Event event;
+    ASSERT_EQ(SDL_PollEvent(&event), 1);  // and passed the quit on to the title
+    EXPECT_EQ(event.type, SDL_QUIT);
+}
+
 // Every pool full in one frame: 128 bombs caught at once, 256 drops in the air.
 // The list holds 904 rectangles; the frame must still push every one it adds.
 TEST_F(GameLoopTest, AFrameWithEveryPoolFullPushesAllItsRectangles)
