@@ -6,6 +6,7 @@
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "frame/assets.h"
+#include "frame/setup.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/game.h"
@@ -260,6 +261,66 @@ TEST_F(BombsTest, FuseRestartsEveryFifthFrameAndStopsWithTheLastBomb)
     auto halts = mix_calls("Mix_HaltChannel");
     ASSERT_EQ(halts.size(), 1u);
     EXPECT_EQ(halts[0].channel, 2);
+}
+
+// Pixels at (px, py) that differ from picture img drawn over a black screen.
+int off_picture(int img, int px, int py)
+{
+    SDL_Surface *s = images[img];
+    SDL_LockSurface(s);
+    int off = 0;
+    for (int j = 0; j < s->h; j++) {
+        for (int i = 0; i < s->w; i++) {
+            Uint16 p = ((Uint16 *)((Uint8 *)s->pixels + j * s->pitch))[i];
+            Uint32 want = p == s->format->colorkey ? SDL_MapRGB(screen->format, 0, 0, 0) : p;
+            off += want != pixel_raw(px + i, py + j);
+        }
+    }
+    SDL_UnlockSurface(s);
+    return off;
+}
+
+struct DropLookCase {
+    int xm, ym;
+    int img;
+};
+
+const DropLookCase drop_looks[] = {
+    {2, -1, IMG_DROP_RIGHT_UP}, {3, 0, IMG_DROP_RIGHT_DOWN},
+    {1, -5, IMG_DROP_UP},       {-1, 0, IMG_DROP_DOWN}, {0, 4, IMG_DROP_DOWN},
+    {-2, -3, IMG_DROP_LEFT_UP}, {-2, 1, IMG_DROP_LEFT_DOWN},
+};
+
+TEST_F(BombsTest, DropsAreDrawnByTheirDirection)
+{
+    for (const DropLookCase &c : drop_looks) {
+        SCOPED_TRACE("xm " + std::to_string(c.xm) + " ym " + std::to_string(c.ym));
+        my_fillrect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        clear_drops();
+        drops[0] = {1, 30, 300, 200, c.xm, c.ym};
+        num_rects = 0;
+        draw_drops();
+        EXPECT_EQ(off_picture(c.img, 300, 200), 0);
+        EXPECT_EQ(num_rects, 1);
+    }
+}
+
+TEST_F(BombsTest, NeighbouringBombsFlickerOutOfStep)
+{
+    for (int f = 2; f <= 3; f++) {
+        my_fillrect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        frame = f;
+        bombs[0] = {1, 100, 200};
+        bombs[1] = {1, 300, 200};
+        draw_bombs();
+        int plain = f % 2 == 0 ? 0 : 1;  // the slot showing IMG_BOMB0 this frame
+        int lit = 1 - plain;
+        EXPECT_EQ(off_picture(IMG_BOMB0, bombs[plain].x, 200), 0) << "frame " << f;
+        int lit_matches = 0;
+        for (int img = IMG_BOMB1; img <= IMG_BOMB3; img++)
+            lit_matches += off_picture(img, bombs[lit].x, 200) == 0;
+        EXPECT_EQ(lit_matches, 1) << "frame " << f;
+    }
 }
 
 }  // namespace
