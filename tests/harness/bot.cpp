@@ -25,7 +25,7 @@ static int holding;      // -1 left (button 2) held, 1 right (button 6), 0 none
 static int left_game;    // 11 already pushed
 
 enum { BUTTON_LEFT = 2, BUTTON_RIGHT = 6, BUTTON_FIRE = 13, BUTTON_LEAVE = 11, BUTTON_FINISH = 8,
-       BUTTON_NEXT_LETTER = 6 };
+       BUTTON_PREVIOUS_LETTER = 2, BUTTON_NEXT_LETTER = 6 };
 
 void bot_reset()
 {
@@ -199,6 +199,8 @@ static void sign()
     for (const char *c = bot_name; *c; c++) {
         for (; current < *c - 'A'; current++)
             tap(BUTTON_NEXT_LETTER);
+        for (; current > *c - 'A'; current--)
+            tap(BUTTON_PREVIOUS_LETTER);
         tap(BUTTON_FIRE);
     }
     tap(BUTTON_FINISH);

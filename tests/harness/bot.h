@@ -8,7 +8,7 @@ extern int bot_miss;          // 1: keeps the stack away from the bombs instead 
 extern int bot_fire;          // 1: fires whenever a wave can start (default 1)
 extern int bot_leave_at_game_over;  // 1: presses 11 once the game is over (default 1)
 extern int bot_stop_at_level; // leaves (button 11) once this level is reached, 0 never (default 0)
-extern const char *bot_name;  // letters A-Z signed at the name entry, finished with 8 (default "BOT")
+extern const char *bot_name;  // letters A-Z signed at the name entry, then 8; null: none (default "BOT")
 
 // --- What the bot saw ---
 extern int bot_frames;        // game frames it has seen
