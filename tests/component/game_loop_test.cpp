@@ -144,6 +144,31 @@ TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
     EXPECT_EQ(changes, 3);  // every 40 frames over 120
 }
 
+TEST_F(GameLoopTest, ADirectionHeldThroughThePauseIsLetGo)
+{
+    int x_paused = -1, x_after = -1;
+    play(0, [&](int n) {
+        if (n == 2)
+            push_button(6, 1);  // right held
+        if (n == 4) {
+            push_press(8);
+            // Resume; the direction's release goes to the pause screen.
+            harness_on_delay(harness_delay_count() + 2, [] {
+                push_button(6, 0);
+                push_press(8);
+            });
+        }
+        if (n == 5)
+            x_paused = x[0];
+        if (n == 9) {
+            x_after = x[0];
+            push_press(11);
+        }
+    });
+    EXPECT_EQ(x_paused, 32 + 2 * 24);  // moved in frames 3 and 4 before the pause
+    EXPECT_EQ(x_after, x_paused);
+}
+
 TEST_F(GameLoopTest, OnlyAPlayerWithBucketsGetsTheTurn)
 {
     int checked = 0;
