@@ -53,6 +53,28 @@ int widest(int a, int b)
     return a > b ? a : b;
 }
 
+SDL_Rect make_rect(int rx, int ry, int rw, int rh)
+{
+    SDL_Rect r;
+    r.x = (Sint16)rx;
+    r.y = (Sint16)ry;
+    r.w = (Uint16)rw;
+    r.h = (Uint16)rh;
+    return r;
+}
+
+SDL_Rect centred_rect(int img)
+{
+    SDL_Surface *s = images[img];
+    return make_rect((640 - s->w) / 2, (480 - s->h) / 2, s->w, s->h);
+}
+
+SDL_Rect bottom_centred_rect(int img)
+{
+    SDL_Surface *s = images[img];
+    return make_rect((640 - s->w) / 2, 480 - s->h, s->w, s->h);
+}
+
 void apply_volumes()
 {
     Mix_Volume(-1, effects_volume << 4);

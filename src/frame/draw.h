@@ -23,6 +23,12 @@ void playsound(int sound, int channel);
 // The larger of a and b.
 int widest(int a, int b);
 
+// A rectangle from ints, narrowed to SDL's 16-bit fields.
+SDL_Rect make_rect(int rx, int ry, int rw, int rh);
+// The rectangle of image img centred on the screen, or centred on its bottom edge.
+SDL_Rect centred_rect(int img);
+SDL_Rect bottom_centred_rect(int img);
+
 // Moves both volumes by delta (+1 or -1), each kept within 0..8, then applies them.
 void volume_step(int delta);
 // Hands both volumes to the mixer (x 16), also when sound is off.

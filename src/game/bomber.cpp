@@ -78,13 +78,6 @@ int bomber_button(int button, int pressed)
     return 0;
 }
 
-static SDL_Rect press_fire_rect()
-{
-    SDL_Surface *img = images[IMG_PRESS_FIRE];
-    SDL_Rect r = {(Sint16)((640 - img->w) / 2), (Sint16)(480 - img->h), (Uint16)img->w, (Uint16)img->h};
-    return r;
-}
-
 void start_wave(int fired)
 {
     if (!fired || (num_buckets[0] == 0 && num_buckets[1] == 0) || bomber_go != 0 || no_active_bombs != 1)
@@ -97,7 +90,7 @@ void start_wave(int fired)
     bomber_go = 1;
     frame = 0;
     bomber_happy = 0;
-    SDL_Rect r = press_fire_rect();
+    SDL_Rect r = bottom_centred_rect(IMG_PRESS_FIRE);
     reserve_rects(1);
     erase(r);
     addrect(r);

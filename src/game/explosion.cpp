@@ -8,6 +8,7 @@
 #include "frame/setup.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
+#include "game/buckets.h"
 #include "game/game.h"
 #include "game/score.h"
 
@@ -18,25 +19,8 @@ enum {
     EXPLOSION_FRAME_MS = 30,
     FLASH_MS = 50,
     DRAIN_STEP_MS = 30,
-    SCORE_FACE = 10000,  // from here on the bomber looks amazed
 };
 
-// Bucket image i of the stack: base - 6 x width lands on IMG_BUCKET1 (width 2)
-// or IMG_SMALL_BUCKET1 (width 1); the red set follows three images later.
-enum { BUCKET_IMAGE_BASE = 54 };
-static_assert(BUCKET_IMAGE_BASE - 12 == IMG_BUCKET1 && BUCKET_IMAGE_BASE - 6 == IMG_SMALL_BUCKET1 &&
-                  IMG_BUCKET1 + 3 == IMG_BUCKET1_RED && IMG_SMALL_BUCKET1 + 3 == IMG_SMALL_BUCKET1_RED,
-              "bucket images are laid out by width and colour");
-
-static SDL_Rect make_rect(int rx, int ry, int rw, int rh)
-{
-    SDL_Rect r;
-    r.x = (Sint16)rx;
-    r.y = (Sint16)ry;
-    r.w = (Uint16)rw;
-    r.h = (Uint16)rh;
-    return r;
-}
 
 static void push(const SDL_Rect &r)
 {
@@ -59,9 +43,8 @@ static int lowest_bomb()
 
 static void draw_bomber(int show)
 {
-    int amazed = score[player] > SCORE_FACE - 1 && vs_mode != 1;
     SDL_Rect r = make_rect(bomber_x, BOMBER_Y, 32, 64);
-    my_blit(images[amazed ? IMG_BOMBER_AMAZED : IMG_BOMBER_HAPPY], NULL, screen, &r);
+    my_blit(images[bomber_face(1)], NULL, screen, &r);
     if (show)
         push(r);
 }
@@ -69,8 +52,9 @@ static void draw_bomber(int show)
 // Draws the top count buckets of the current player's stack, frozen at this frame.
 static void draw_buckets(int count, int show)
 {
+    int base = bucket_image(width[player], player);
     for (int i = 0; i < count; i++) {
-        int image = BUCKET_IMAGE_BASE + ((frame / 3 + i) % 3) + 3 * player - 6 * width[player];
+        int image = base + (frame / 3 + i) % 3;
         SDL_Rect r = make_rect(x[player], STACK_Y + 32 * i, 32 * width[player], 32);
         my_blit(images[image], NULL, screen, &r);
         if (show)

@@ -163,16 +163,9 @@ static void erase_sprites()
     erase_bomber();
 }
 
-// Centred horizontally at the bottom of the screen, or in the middle.
-static SDL_Rect bottom_rect(SDL_Surface *img)
-{
-    SDL_Rect r = {(Sint16)((640 - img->w) / 2), (Sint16)(480 - img->h), (Uint16)img->w, (Uint16)img->h};
-    return r;
-}
-
 static void blink(int img)
 {
-    SDL_Rect r = bottom_rect(images[img]);
+    SDL_Rect r = bottom_centred_rect(img);
     if (frame % 30 == 0) {
         SDL_Rect drawn = r;
         my_blit(images[img], nullptr, screen, &drawn);
@@ -192,10 +185,9 @@ static void game_over_display()
     if (game_over == 0) {
         game_over = 1;
         bomber_happy = 1;
-        SDL_Surface *img = images[IMG_GAME_OVER];
-        SDL_Rect r = {(Sint16)((640 - img->w) / 2), (Sint16)((480 - img->h) / 2), (Uint16)img->w, (Uint16)img->h};
+        SDL_Rect r = centred_rect(IMG_GAME_OVER);
         SDL_Rect drawn = r;
-        my_blit(img, nullptr, screen, &drawn);
+        my_blit(images[IMG_GAME_OVER], nullptr, screen, &drawn);
         reserve_rects(1);
         addrect(r);
     }

@@ -23,14 +23,9 @@ int pausescreen()
     if (use_sound == 1)
         Mix_HaltChannel(-1);
 
-    SDL_Surface *img = images[IMG_PAUSED];
-    SDL_Rect area;
-    area.x = (Sint16)((640 - img->w) / 2);
-    area.y = (Sint16)((480 - img->h) / 2);
-    area.w = (Uint16)img->w;
-    area.h = (Uint16)img->h;
+    SDL_Rect area = centred_rect(IMG_PAUSED);
     SDL_Rect drawn = area;
-    my_blit(img, NULL, screen, &drawn);
+    my_blit(images[IMG_PAUSED], NULL, screen, &drawn);
     my_updaterect(screen, area.x, area.y, area.w, area.h);
 
     int done = 0;

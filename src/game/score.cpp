@@ -45,16 +45,6 @@ static const Segment segments[7] = {
 
 enum { CENTRE_X = 320, CENTRE_Y = 240 };
 
-static SDL_Rect make_rect(int rx, int ry, int rw, int rh)
-{
-    SDL_Rect r;
-    r.x = (Sint16)rx;
-    r.y = (Sint16)ry;
-    r.w = (Uint16)rw;
-    r.h = (Uint16)rh;
-    return r;
-}
-
 // The part of r that lies on the screen; 0 when none of it does.
 static int clip_to_screen(const SDL_Rect &r, SDL_Rect *out)
 {
