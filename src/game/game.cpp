@@ -83,6 +83,7 @@ static void start_game(int mode)
     reset_bomber();
     clear_bombs();
     clear_drops();
+    no_active_bombs = 1;  // else the first frame's fire sees the last game's bombs
     explode_the_bombs = 0;
     num_rects = 0;
     drawscore(score[0], 0);

@@ -113,6 +113,25 @@ TEST_F(GameLoopTest, FireDuringAWaveOrAfterGameOverDoesNothing)
     EXPECT_EQ(frame_zeroed, 1);
 }
 
+TEST_F(GameLoopTest, FireInTheFirstFrameWorksAfterAGameLeftMidWave)
+{
+    play(0, [&](int n) {
+        if (n == 2)
+            push_press(13);
+        if (n == 5)
+            push_press(11);  // bombs still in the air
+    });
+    ASSERT_EQ(no_active_bombs, 0);
+    int started = -1;
+    push_press(13);  // read in the new game's first frame
+    play(0, [&](int n) {
+        if (n == 1)
+            started = bomber_go;
+        push_press(11);
+    });
+    EXPECT_EQ(started, 1);
+}
+
 TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
 {
     bot_playing = 1;
