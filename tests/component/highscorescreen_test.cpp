@@ -3,7 +3,9 @@
 // by the screen's 33 ms sleeps.
 #include <SDL.h>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <unistd.h>
 
 #include "harness.h"
@@ -148,6 +150,65 @@ TEST_F(HighscoreScreen, FaceFollowsTheBestScore)
             EXPECT_EQ(t.sound, MUSIC_TITLE);
             EXPECT_EQ(t.a, 0);
         }
+    }
+}
+
+TEST_F(HighscoreScreen, EachTextInItsPaintAndPlace)
+{
+    // Without a score file: "HIGH SCORE", "CAPTAIN FUSE" and "500". Each changed
+    // pixel of the wall is told apart by the paint texture it was copied from.
+    struct Text { int paint; int top; int first_cell; };
+    const Text texts[] = {
+        {IMG_SPRAY_CYAN, 175, 170},
+        {IMG_SPRAY_BLACK, 225, 68},
+        {IMG_SPRAY_BLUE, 300, 257},
+    };
+    std::set<Uint16> colours[3];
+    for (int t = 0; t < 3; t++) {
+        SDL_Surface *img = images[texts[t].paint];
+        SDL_LockSurface(img);
+        for (int py = 0; py < img->h; py++)
+            for (int px = 0; px < img->w; px++)
+                if (pixel16(img, px, py) != img->format->colorkey)
+                    colours[t].insert(pixel16(img, px, py));
+        SDL_UnlockSurface(img);
+    }
+    for (int t = 0; t < 3; t++)
+        for (Uint16 v : colours[t])
+            ASSERT_EQ(colours[(t + 1) % 3].count(v), 0u) << "paints " << t << " and " << (t + 1) % 3 << " share a colour";
+
+    push_button(4, 1);  // hurries the lettering
+    EXPECT_EQ(run_highscore(leave_after_rise), 0);
+
+    int left[3] = {640, 640, 640}, top[3] = {480, 480, 480}, unknown = 0;
+    SDL_Surface *bg = images[IMG_BACKGROUND];
+    SDL_LockSurface(bg);
+    SDL_LockSurface(screen);
+    for (int py = 0; py < 480; py++)
+        for (int px = 0; px < 640; px++) {
+            Uint16 v = pixel16(screen, px, py);
+            if (v == pixel16(bg, px, py) || (px >= 500 && px < 532 && py < 132))
+                continue;  // the wall as it was, or the bomber's column
+            int t = 0;
+            while (t < 3 && !colours[t].count(v))
+                t++;
+            if (t == 3) {
+                unknown++;
+                continue;
+            }
+            left[t] = std::min(left[t], px);
+            top[t] = std::min(top[t], py);
+        }
+    SDL_UnlockSurface(screen);
+    SDL_UnlockSurface(bg);
+    EXPECT_EQ(unknown, 0);
+    // Each text has strokes at font x 0 and y 0; a dot lands up to 2 right and 3
+    // down of its point, a stroke up to 5 down, and a texture is partly white.
+    for (int t = 0; t < 3; t++) {
+        EXPECT_GE(left[t], texts[t].first_cell) << "text " << t;
+        EXPECT_LE(left[t], texts[t].first_cell + 6) << "text " << t;
+        EXPECT_GE(top[t], texts[t].top) << "text " << t;
+        EXPECT_LE(top[t], texts[t].top + 12) << "text " << t;
     }
 }
 

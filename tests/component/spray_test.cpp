@@ -228,20 +228,23 @@ TEST_F(Spray, ButtonsDuringTheLettering)
         int effects, music;  // at the start
         int result, quick, want_effects, want_music;
         bool whole_text;
+        bool stepped;  // the volumes are handed to the mixer once
     };
     const Case cases[] = {
-        {"15 leaves on its press", {{PRESS, 15}}, 7, 5, 1, 0, 7, 5, false},
-        {"18 quits on its release", {{PRESS, 18}, {RELEASE, 18}}, 7, 5, 2, 1, 7, 5, false},
-        {"18 released alone quits", {{RELEASE, 18}}, 7, 5, 2, 0, 7, 5, false},
-        {"the quit event quits", {{QUIT, 0}}, 7, 5, 2, 0, 7, 5, false},
-        {"another press hurries", {{PRESS, 4}}, 7, 5, 0, 1, 7, 5, true},
-        {"13 released hurries", {{RELEASE, 13}}, 7, 5, 0, 1, 7, 5, true},
-        {"a tap of 17 lowers both", {{PRESS, 17}, {RELEASE, 17}}, 7, 5, 0, 1, 6, 4, true},
-        {"a tap of 16 raises both", {{PRESS, 16}, {RELEASE, 16}}, 7, 5, 0, 1, 8, 6, true},
-        {"17 at the bottom", {{PRESS, 17}, {RELEASE, 17}}, 0, 0, 0, 1, 0, 0, true},
-        {"16 at the top", {{PRESS, 16}, {RELEASE, 16}}, 8, 8, 0, 1, 8, 8, true},
-        {"a release of 17 pressed before", {{RELEASE, 17}}, 7, 5, 0, 0, 7, 5, true},
-        {"the last press counts", {{PRESS, 17}, {PRESS, 4}, {RELEASE, 17}}, 7, 5, 0, 1, 7, 5, true},
+        {"15 leaves on its press", {{PRESS, 15}}, 7, 5, 1, 0, 7, 5, false, false},
+        {"18 quits on its release", {{PRESS, 18}, {RELEASE, 18}}, 7, 5, 2, 1, 7, 5, false, false},
+        {"18 released alone quits", {{RELEASE, 18}}, 7, 5, 2, 0, 7, 5, false, false},
+        {"the quit event quits", {{QUIT, 0}}, 7, 5, 2, 0, 7, 5, false, false},
+        {"another press hurries", {{PRESS, 4}}, 7, 5, 0, 1, 7, 5, true, false},
+        {"13 released hurries", {{RELEASE, 13}}, 7, 5, 0, 1, 7, 5, true, false},
+        {"a tap of 17 lowers both", {{PRESS, 17}, {RELEASE, 17}}, 7, 5, 0, 1, 6, 4, true, true},
+        {"a tap of 16 raises both", {{PRESS, 16}, {RELEASE, 16}}, 7, 5, 0, 1, 8, 6, true, true},
+        {"17 at the bottom", {{PRESS, 17}, {RELEASE, 17}}, 0, 0, 0, 1, 0, 0, true, true},
+        {"16 at the top", {{PRESS, 16}, {RELEASE, 16}}, 8, 8, 0, 1, 8, 8, true, true},
+        {"a release of 17 pressed before", {{RELEASE, 17}}, 7, 5, 0, 0, 7, 5, true, false},
+        {"the last press counts", {{PRESS, 17}, {PRESS, 4}, {RELEASE, 17}}, 7, 5, 0, 1, 7, 5, true, false},
+        {"13 released after 17 only hurries", {{PRESS, 17}, {RELEASE, 13}}, 7, 5, 0, 1, 7, 5, true, false},
+        {"18 released after 17 only quits", {{PRESS, 17}, {RELEASE, 18}}, 7, 5, 2, 1, 7, 5, false, false},
     };
     for (const Case &c : cases) {
         harness_reset();
@@ -262,10 +265,10 @@ TEST_F(Spray, ButtonsDuringTheLettering)
         EXPECT_EQ(quick_spray, c.quick) << c.name;
         EXPECT_EQ(effects_volume, c.want_effects) << c.name;
         EXPECT_EQ(music_volume, c.want_music) << c.name;
-        bool stepped = c.events.size() == 2 && (c.events[0].button == 16 || c.events[0].button == 17);
         std::vector<MixCall> fx = mix_calls("Mix_Volume"), mus = mix_calls("Mix_VolumeMusic");
-        EXPECT_EQ(fx.size(), stepped ? 1u : 0u) << c.name;
-        if (stepped && fx.size() == 1 && mus.size() == 1) {
+        EXPECT_EQ(fx.size(), c.stepped ? 1u : 0u) << c.name;
+        EXPECT_EQ(mus.size(), c.stepped ? 1u : 0u) << c.name;
+        if (c.stepped && fx.size() == 1 && mus.size() == 1) {
             EXPECT_EQ(fx[0].channel, -1);
             EXPECT_EQ(fx[0].a, c.want_effects * 16);
             EXPECT_EQ(mus[0].a, c.want_music * 16);
@@ -277,9 +280,13 @@ TEST_F(Spray, LeavingSkipsTheFinalPauseAndLeavesTheHissAlone)
 {
     // Pressed while the can is shaken: read only after the first character.
     push_button(15, 1);
-    int before = spray_count;
+    spray_count = 0;
     EXPECT_EQ(spraytext("IIII", 100, IMG_SPRAY_CYAN, 5), 1);
-    EXPECT_EQ(spray_count - before, 41);
+    EXPECT_EQ(spray_count, 41);
+    // The shake, 13 dot pauses of 10 ms and one character's 30 ms; no 100 ms at the end.
+    Uint32 shake = harness_sound_length(SND_CAN_SHAKE);
+    Uint32 wait = shake <= 100 ? 100 : (shake + 99) / 100 * 100;
+    EXPECT_EQ(harness_now(), wait + 13 * 10 + 30);
     EXPECT_TRUE(mix_calls("Mix_HaltChannel").empty());
     EXPECT_FALSE(mix_calls("Mix_PlayChannelTimed").empty());
 }
