@@ -92,25 +92,33 @@ TEST_F(BombsTest, LateCatchWithThreeBucketsScoresAndStillSetsOffTheMiss)
     width[0] = 2;
     bomb_landing_at(210, 432);
     bombs[1] = {1, 500, 200};  // another bomb elsewhere, untouched
+    srand(11);
     fall_bombs();
     EXPECT_EQ(bombs[0].alive, 0);
     EXPECT_EQ(score[0], 1);
     EXPECT_EQ(explode_the_bombs, 1);
-    // The splash leaves from below the stack, y 448, around the bomb's centre.
+    // The splash leaves from below the stack, y 448, around the bomb's centre; each
+    // drop draws its offset, then its rise, then its life, and flies out by offset / 6.
+    srand(11);
     int thrown = 0;
+    bool truncated = false;  // a negative offset whose speed rounds toward zero
     for (const Drop &d : drops) {
         if (!d.alive)
             continue;
+        SCOPED_TRACE("drop " + std::to_string(thrown));
         thrown++;
+        int c = rand() % 32 - 16;
+        int ym = -2 - rand() % 6;
+        int life = rand() % 15 + 30;
         EXPECT_EQ(d.y, 448);
-        EXPECT_GE(d.x, 226 - 16);
-        EXPECT_LE(d.x, 226 + 15);
-        EXPECT_GE(d.ym, -7);
-        EXPECT_LE(d.ym, -2);
-        EXPECT_GE(d.life, 30);
-        EXPECT_LE(d.life, 44);
+        EXPECT_EQ(d.x, 226 + c);
+        EXPECT_EQ(d.xm, c / 6);
+        truncated = truncated || (c < 0 && c % 6 != 0);
+        EXPECT_EQ(d.ym, ym);
+        EXPECT_EQ(d.life, life);
     }
     EXPECT_EQ(thrown, 8);
+    EXPECT_TRUE(truncated) << "no offset showed rounding toward zero";
     // The splash is heard where it happened: p = 210 x 255 / 640 = 83.
     auto pans = mix_calls("Mix_SetPanning");
     ASSERT_FALSE(pans.empty());
