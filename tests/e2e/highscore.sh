@@ -27,12 +27,8 @@ off_wall() {
 }
 
 bomber_risen() { e2e_shot risen && [ "$(off_wall risen 32x64+500+67)" -lt 20 ]; }
-title_back() {
-    e2e_shot title
-    convert "$E2E_OUT/title.png" -crop 640x100+0+0 +repage "$E2E_OUT/crop-a.png"
-    convert "$IMG/title/title.png" -crop 640x100+0+0 +repage "$E2E_OUT/crop-b.png"
-    [ "$(compare -metric AE -fuzz 8% "$E2E_OUT/crop-a.png" "$E2E_OUT/crop-b.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1)" -lt 200 ]
-}
+# The title menu opens each time with its first item lit.
+title_back() { e2e_shot title && e2e_title_lit title 0; }
 
 e2e_start_game
 e2e_wait_window
