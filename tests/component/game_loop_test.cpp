@@ -132,6 +132,71 @@ TEST_F(GameLoopTest, FireInTheFirstFrameWorksAfterAGameLeftMidWave)
     EXPECT_EQ(started, 1);
 }
 
+// A light frame sleeps out its 45 ms; a frame held 33 ms or more by the pause
+// screen's own sleeps goes straight on to the next.
+TEST_F(GameLoopTest, LightFramesLast45MsAndAHeldFrameIsNotStretched)
+{
+    std::vector<int> slept_in;  // frame of every 45 ms sleep
+    std::vector<Uint32> started_at;
+    harness_set_delay_hook([&](Uint32 ms) {
+        if (ms != PACING_MS)
+            return;
+        slept_in.push_back(frame);
+        started_at.push_back(harness_now());
+        if (frame == 3) {
+            push_press(8);
+            harness_on_delay(harness_delay_count() + 2, [] { push_press(8); });
+        }
+        if (frame == 6)
+            push_press(11);
+    });
+    game(0);
+    harness_set_delay_hook(nullptr);
+    EXPECT_EQ(slept_in, (std::vector<int>{1, 2, 3, 5, 6, 7}));  // 4 held by the pause
+    ASSERT_EQ(started_at.size(), 6u);
+    EXPECT_EQ(started_at[1] - started_at[0], 45u);
+    EXPECT_EQ(started_at[4] - started_at[3], 45u);
+}
+
+// The in-game tunes play once each, one after another, at the music volume;
+// at the end of the game every channel and the music stop.
+TEST_F(GameLoopTest, TunesFollowOneAnotherAndStopWithTheGame)
+{
+    music_volume = 5;
+    srand(4);
+    for (int i = 0; i < 3; i++)
+        rand();  // the first frame colours the level digit before it picks a tune
+    int first = rand() % 3;
+    srand(4);
+    play(0, [&](int n) {
+        if (n == 3)
+            harness_music_ended();
+        if (n == 5)
+            push_press(11);
+    });
+    auto tunes = mix_calls("Mix_PlayMusic");
+    ASSERT_EQ(tunes.size(), 2u);
+    EXPECT_EQ(tunes[0].sound, MUSIC_GAME0 + first);
+    for (const MixCall &t : tunes) {
+        EXPECT_GE(t.sound, MUSIC_GAME0);
+        EXPECT_LE(t.sound, MUSIC_GAME0 + 2);
+        EXPECT_EQ(t.a, 0);  // once: the next tune follows
+    }
+    const auto &log = mix_log();
+    int volume_after_tune = 0, halted_all = 0, halted_music = 0;
+    for (size_t i = 0; i < log.size(); i++) {
+        if (log[i].call == "Mix_PlayMusic" && i + 1 < log.size() && log[i + 1].call == "Mix_VolumeMusic" &&
+            log[i + 1].a == 5 * 16)
+            volume_after_tune++;
+        halted_all += log[i].call == "Mix_HaltChannel" && log[i].channel == -1;
+        halted_music += log[i].call == "Mix_HaltMusic";
+    }
+    EXPECT_EQ(volume_after_tune, 2);
+    EXPECT_GE(halted_all, 1);
+    EXPECT_GE(halted_music, 1);
+    EXPECT_EQ(log.back().call, "Mix_HaltMusic");
+}
+
 TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
 {
     bot_playing = 1;
