@@ -11,6 +11,10 @@ FILE *open_replacement(const char *path, char temp[SAFEFILE_TEMP_MAX])
         errno = ENAMETOOLONG;
         return nullptr;
     }
+    // A file that may not be written stays as it is, as under a plain fopen "w":
+    // the rename alone would replace a read-only file in a writable folder.
+    if (access(path, W_OK) != 0 && errno != ENOENT)
+        return nullptr;
     // Same folder as path, so the rename cannot cross file systems.
     int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0)

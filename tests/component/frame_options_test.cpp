@@ -4,8 +4,10 @@
 #include "frame/optionsfile.h"
 #include "frame/settings.h"
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 static void write_raw(const std::string &text)
@@ -65,6 +67,35 @@ static void PrintTo(const Settings &s, std::ostream *os)
 {
     *os << "zen " << s.plain << " width " << s.width1 << "," << s.width2 << " effects " << s.effects
         << " music " << s.music;
+}
+
+// Runs body in a child that may write the work folder but no read-only file in
+// it: as nobody when the tests run as root, who may write any file. Returns the
+// child's exit status (body's result) and puts its standard error in *err.
+static int run_unprivileged(const std::function<int()> &body, std::string *err)
+{
+    struct stat folder;
+    if (stat(".", &folder) != 0) return -1;
+    chmod(".", 0777);
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 2);
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        _exit(body());
+    }
+    close(fds[1]);
+    err->clear();
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        err->append(buffer, (size_t)n);
+    close(fds[0]);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    chmod(".", folder.st_mode & 07777);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class OptionsFile : public HarnessTest {
@@ -176,6 +207,21 @@ TEST_F(OptionsFile, WriteFailuresWarnAndKeepTheOldFileWhole)
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("for write:\nfizzwick.dat\nThe error that occured was:\nNo space left on device\n"),
               std::string::npos) << err;
+    EXPECT_EQ(read_raw(), "music=3\n");
+    EXPECT_EQ(access("fizzwick.dat.new", F_OK), -1);
+}
+
+TEST_F(OptionsFile, ReadOnlyFileWarnsAndStaysAsItIs)
+{
+    // The folder takes new files, the file itself may not be written: the
+    // replacement must not slip past that by renaming over it.
+    write_raw("music=3\n");
+    chmod("fizzwick.dat", 0444);
+    std::string err;
+    EXPECT_EQ(run_unprivileged([] { write_options(); return 0; }, &err), 0);
+    EXPECT_EQ(err,
+              "\nWarning: I could not open the options file for write:\n"
+              "fizzwick.dat\nThe error that occured was:\nPermission denied\n\n");
     EXPECT_EQ(read_raw(), "music=3\n");
     EXPECT_EQ(access("fizzwick.dat.new", F_OK), -1);
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 static std::string read_bytes(const char *path)
@@ -20,6 +21,36 @@ static void write_bytes(const std::string &bytes)
 {
     std::ofstream file("highscore.dat", std::ios::binary | std::ios::trunc);
     file << bytes;
+}
+
+// Runs savescore(value) in a child that may write the work folder but no
+// read-only file in it: as nobody when the tests run as root, who may write any
+// file. Returns savescore's result, or -1; the child's output goes to *said.
+static int savescore_unprivileged(int value, std::string *said)
+{
+    struct stat folder;
+    if (stat(".", &folder) != 0) return -1;
+    chmod(".", 0777);
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        _exit(savescore(value));
+    }
+    close(fds[1]);
+    said->clear();
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        said->append(buffer, (size_t)n);
+    close(fds[0]);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    chmod(".", folder.st_mode & 07777);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class ScoreFile : public HarnessTest {
@@ -115,6 +146,14 @@ TEST_F(ScoreFile, FailedSaveIsSilentReturnsOneAndKeepsTheOldRecord)
         EXPECT_EQ(savescore(900), 1);
         chmod(".", 0755);
     }
+
+    // A read-only file in a writable folder is not replaced behind its back.
+    chmod("highscore.dat", 0444);
+    std::string said;
+    EXPECT_EQ(savescore_unprivileged(900, &said), 1);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(read_bytes("highscore.dat"), before);
+    EXPECT_EQ(access("highscore.dat.new", F_OK), -1);
 }
 
 TEST_F(ScoreFile, ScreenshotWritesTheScreenAndReplacesTheLastOne)
