@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -13,6 +14,7 @@
 #include "frame/assets.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
+#include "frame/setup.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/buckets.h"
@@ -195,6 +197,55 @@ TEST_F(GameLoopTest, TunesFollowOneAnotherAndStopWithTheGame)
     EXPECT_GE(halted_all, 1);
     EXPECT_GE(halted_music, 1);
     EXPECT_EQ(log.back().call, "Mix_HaltMusic");
+}
+
+// Screen pixels that differ from image img drawn at (left, top); keyed pixels are skipped.
+int off_sprite(int img, int left, int top)
+{
+    SDL_Surface *s = images[img];
+    int bad = 0;
+    SDL_LockSurface(s);
+    for (int py = 0; py < s->h; py++)
+        for (int px = 0; px < s->w; px++) {
+            Uint16 v = ((const Uint16 *)((const Uint8 *)s->pixels + py * s->pitch))[px];
+            if ((s->flags & SDL_SRCCOLORKEY) && v == s->format->colorkey)
+                continue;
+            bad += pixel_raw(left + px, top + py) != v;
+        }
+    SDL_UnlockSurface(s);
+    return bad;
+}
+
+TEST_F(GameLoopTest, PromptsBlinkAtTheBottomCentreAndGameOverShowsCentred)
+{
+    auto bottom = [](int img) { return std::make_pair((640 - images[img]->w) / 2, 480 - images[img]->h); };
+    auto fire_at = bottom(IMG_PRESS_FIRE), escape_at = bottom(IMG_PRESS_ESCAPE);
+    int over_x = (640 - images[IMG_GAME_OVER]->w) / 2, over_y = (480 - images[IMG_GAME_OVER]->h) / 2;
+    play(0, [&](int n) {
+        SCOPED_TRACE("frame " + std::to_string(n));
+        if (n == 30 || n == 44) {
+            EXPECT_EQ(off_sprite(IMG_PRESS_FIRE, fire_at.first, fire_at.second), 0);
+        }
+        if (n == 45) {
+            EXPECT_GT(off_sprite(IMG_PRESS_FIRE, fire_at.first, fire_at.second), 0);
+            num_buckets[0] = 0;  // fixture: out of buckets
+        }
+        if (n == 46) {
+            EXPECT_EQ(game_over, 1);
+            EXPECT_EQ(bomber_happy, 1);
+            EXPECT_EQ(off_sprite(IMG_GAME_OVER, over_x, over_y), 0);
+        }
+        if (n == 59) {
+            EXPECT_GT(off_sprite(IMG_PRESS_ESCAPE, escape_at.first, escape_at.second), 0);
+        }
+        if (n == 60) {
+            EXPECT_EQ(off_sprite(IMG_PRESS_ESCAPE, escape_at.first, escape_at.second), 0);
+        }
+        if (n == 75) {
+            EXPECT_GT(off_sprite(IMG_PRESS_ESCAPE, escape_at.first, escape_at.second), 0);
+            push_press(11);
+        }
+    });
 }
 
 TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
