@@ -5,6 +5,8 @@
 
 #include "harness.h"
 #include "frame/assets.h"
+#include "frame/draw.h"
+#include "frame/setup.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/game.h"
@@ -271,6 +273,55 @@ TEST_F(BomberTest, FaceFollowsScoreMoodAndMode)
         score[0] = c.points;
         vs_mode = c.versus;
         EXPECT_EQ(bomber_face(c.happy), c.face);
+    }
+}
+
+// Screen pixels that differ from the rows row0..row1 of image img drawn at (left, top);
+// keyed pixels are skipped.
+int off_rows(int img, int left, int top, int row0, int row1)
+{
+    SDL_Surface *s = images[img];
+    int bad = 0;
+    SDL_LockSurface(s);
+    for (int py = row0; py < row1; py++)
+        for (int px = 0; px < s->w; px++) {
+            Uint16 v = ((const Uint16 *)((const Uint8 *)s->pixels + py * s->pitch))[px];
+            if ((s->flags & SDL_SRCCOLORKEY) && v == s->format->colorkey)
+                continue;
+            bad += pixel_raw(left + px, top + py) != v;
+        }
+    SDL_UnlockSurface(s);
+    return bad;
+}
+
+struct HoldCase {
+    int happy, go;
+    int face, holds_bomb;
+};
+
+const HoldCase hold_cases[] = {
+    {0, 0, IMG_BOMBER_SAD, 1},    // between waves: sad, the next wave's first bomb in hand
+    {0, 1, IMG_BOMBER_SAD, 0},    // a wave runs
+    {1, 0, IMG_BOMBER_HAPPY, 0},  // game start and game over
+};
+
+TEST_F(BomberTest, DrawnAt67WithTheNextBombHeldBetweenWaves)
+{
+    for (const HoldCase &c : hold_cases) {
+        SCOPED_TRACE("happy " + std::to_string(c.happy) + " go " + std::to_string(c.go));
+        my_fillrect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        bomber_x = 200;
+        bomber_happy = c.happy;
+        bomber_go = c.go;
+        num_rects = 0;
+        draw_bomber();
+        ASSERT_EQ(num_rects, 1);  // the held bomb lies inside the bomber's rectangle
+        EXPECT_EQ(rects[0].x, 200);
+        EXPECT_EQ(rects[0].y, 67);
+        EXPECT_EQ(rects[0].w, 32);
+        EXPECT_EQ(rects[0].h, 64);
+        EXPECT_EQ(off_rows(c.face, 200, 67, 0, 32), 0);  // the face, above the hands
+        EXPECT_EQ(off_rows(IMG_BOMB0, 200, 99, 0, 32) == 0, c.holds_bomb == 1);
     }
 }
 
