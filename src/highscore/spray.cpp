@@ -163,18 +163,25 @@ void sprayline(int x1, int y1, int x2, int y2, int image)
     spraydot(x2, y2, image);
 }
 
-void spraydot(int dx, int dy, int image)
+// Copies a random size x size patch of the paint to (px, py) and shows it at once;
+// the source x is drawn before the source y.
+static void stamp_patch(int image, int px, int py, int size)
 {
     SDL_Surface *paint = images[image];
-    // The four random numbers are drawn in this order: target x, target y, source x, source y.
+    int sx = rand() % (paint->w - size);
+    int sy = rand() % (paint->h - size);
+    SDL_Rect src = make_rect(sx, sy, size, size);
+    SDL_Rect dst = make_rect(px, py, size, size);
+    my_blit(paint, &src, screen, &dst);
+    my_updaterect(screen, px, py, size, size);
+}
+
+void spraydot(int dx, int dy, int image)
+{
+    // The target's x and y are drawn before the source's.
     int tx = dx + rand() % 3;
     int ty = dy + rand() % 4;
-    int sx = rand() % (paint->w - 4);
-    int sy = rand() % (paint->h - 4);
-    SDL_Rect src = {(Sint16)sx, (Sint16)sy, 4, 4};
-    SDL_Rect dst = {(Sint16)tx, (Sint16)ty, 4, 4};
-    my_blit(paint, &src, screen, &dst);
-    my_updaterect(screen, tx, ty, 4, 4);  // every dot shows the moment it is made
+    stamp_patch(image, tx, ty, 4);  // every dot shows the moment it is made
 
     spray_count++;
     if (spray_count % 3 == 0 && !quick_spray)
@@ -205,12 +212,6 @@ void handle_spraydrips()
         drip->life--;
         if (drip->life <= 0)
             drip->alive = 0;  // this last step is still painted
-        SDL_Surface *paint = images[drip->image];
-        int sx = rand() % (paint->w - 2);
-        int sy = rand() % (paint->h - 2);
-        SDL_Rect src = {(Sint16)sx, (Sint16)sy, 2, 2};
-        SDL_Rect dst = {(Sint16)drip->x, (Sint16)drip->y, 2, 2};
-        my_blit(paint, &src, screen, &dst);
-        my_updaterect(screen, drip->x, drip->y, 2, 2);
+        stamp_patch(drip->image, drip->x, drip->y, 2);
     }
 }

@@ -2,6 +2,7 @@
 // found on the display, pauses measured on the virtual clock, sounds in the mixer log.
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -170,6 +171,56 @@ TEST_F(Spray, TextIsCentredOnTheDisplay)
         EXPECT_GE(box.right, last_right - 8) << c.text;
         EXPECT_GE(box.top, 200) << c.text;
     }
+}
+
+TEST_F(Spray, DotTakesItsRandomNumbersInOrderAndDripsFromItsCorner)
+{
+    // Replays rand from the same seed: target x, target y, source x, source y,
+    // then one in ten starts a drip (slot, life) that at once takes its first step.
+    Uint32 magenta = SDL_MapRGB(screen->format, 255, 0, 255);
+    SDL_Surface *paint = images[IMG_SPRAY_BLUE];
+    int dots = 0, drips = 0;
+    for (unsigned seed = 1; seed <= 60; seed++) {
+        SDL_FillRect(screen, nullptr, magenta);
+        for (SprayDrip &d : spraydrips)
+            d.alive = 0;
+        srand(seed);
+        int tx = 200 + rand() % 3, ty = 150 + rand() % 4;
+        int sx = rand() % (paint->w - 4), sy = rand() % (paint->h - 4);
+        bool drip = rand() % 10 == 0;
+        int slot = drip ? rand() % 16 : -1, life = drip ? 5 + rand() % 10 : 0;
+        srand(seed);
+        spraydot(200, 150, IMG_SPRAY_BLUE);
+
+        int running = 0;
+        for (const SprayDrip &d : spraydrips)
+            running += d.alive;
+        EXPECT_EQ(running, drip ? 1 : 0) << "seed " << seed;
+        if (drip) {
+            drips++;
+            const SprayDrip &d = spraydrips[slot];
+            EXPECT_EQ(d.alive, 1) << "seed " << seed;
+            EXPECT_EQ(d.x, tx) << "seed " << seed;
+            EXPECT_EQ(d.y, ty + 1) << "seed " << seed;
+            EXPECT_EQ(d.life, life - 1) << "seed " << seed;
+            continue;  // the drip's step paints over part of the dot
+        }
+        dots++;
+        int wrong = 0;
+        SDL_LockSurface(paint);
+        for (int py = 0; py < 4; py++)
+            for (int px = 0; px < 4; px++) {
+                Uint16 v = ((const Uint16 *)((const Uint8 *)paint->pixels + (sy + py) * paint->pitch))[sx + px];
+                wrong += pixel_raw(tx + px, ty + py) != (v == paint->format->colorkey ? magenta : v);
+            }
+        SDL_UnlockSurface(paint);
+        EXPECT_EQ(wrong, 0) << "seed " << seed;
+        Box box = painted(tx - 10, ty - 10, 24, 24, magenta);
+        EXPECT_TRUE(box.left >= tx && box.right <= tx + 3 && box.top >= ty && box.bottom <= ty + 3)
+            << "seed " << seed << ": paint outside the 4 x 4 target";
+    }
+    EXPECT_GT(dots, 0);
+    EXPECT_GT(drips, 0);
 }
 
 TEST_F(Spray, NewDripTakesOverABusySlot)
