@@ -144,11 +144,14 @@ TEST_F(HighscoreScreen, FaceFollowsTheBestScore)
         }
         EXPECT_EQ(off_background(0, 440, 640, 40), 0);
         // The title tune, not the name-entry one, starts again each time it ends.
-        std::vector<MixCall> tunes = mix_calls("Mix_PlayMusic");
+        std::vector<MixCall> tunes = mix_calls("Mix_PlayMusic"), volumes = mix_calls("Mix_VolumeMusic");
         EXPECT_GE(tunes.size(), 2u);
-        for (const MixCall &t : tunes) {
-            EXPECT_EQ(t.sound, MUSIC_TITLE);
-            EXPECT_EQ(t.a, 0);
+        ASSERT_EQ(volumes.size(), tunes.size()) << "each start sets the music volume";
+        for (size_t i = 0; i < tunes.size(); i++) {
+            EXPECT_EQ(tunes[i].sound, MUSIC_TITLE);
+            EXPECT_EQ(tunes[i].a, 0);
+            EXPECT_EQ(volumes[i].a, music_volume * 16);
+            EXPECT_EQ(volumes[i].time, tunes[i].time);
         }
     }
 }
