@@ -1,6 +1,7 @@
 // Bombs and drops: the catch test and everything a catch does, the pools, the drops' flight.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "frame/draw.h"
@@ -255,14 +256,20 @@ TEST_F(BombsTest, FuseRestartsEveryFifthFrameAndStopsWithTheLastBomb)
 {
     bombs[0] = {1, 300, 200};
     no_active_bombs = 0;
-    int restarts = 0;
+    std::vector<int> played_in;
     for (frame = 1; frame <= 20; frame++) {
+        if (frame == 7)
+            harness_advance(harness_sound_length(SND_FUSE) + 1);  // the fuse has died out
         mix_log_clear();
         fuse_sound();
-        for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
-            restarts += c.sound == SND_FUSE && c.channel == 2 && frame % 5 == 0;
+        for (const MixCall &c : mix_calls("Mix_PlayChannelTimed")) {
+            EXPECT_EQ(c.sound, SND_FUSE);
+            EXPECT_EQ(c.channel, 2);
+            played_in.push_back(frame);
+        }
     }
-    EXPECT_EQ(restarts, 4);
+    // Restarted on every fifth frame; otherwise only when channel 2 has fallen silent.
+    EXPECT_EQ(played_in, (std::vector<int>{1, 5, 7, 10, 15, 20}));
     no_active_bombs = 1;
     mix_log_clear();
     fuse_sound();
