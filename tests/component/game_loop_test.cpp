@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "score_pixels.h"
 #include "bot.h"
 #include "frame/assets.h"
 #include "frame/draw.h"
@@ -200,7 +201,7 @@ TEST_F(GameLoopTest, TunesFollowOneAnotherAndStopWithTheGame)
 }
 
 // Screen pixels that differ from image img drawn at (left, top); keyed pixels are skipped.
-int off_sprite(int img, int left, int top)
+int off_drawn(int img, int left, int top)
 {
     SDL_Surface *s = images[img];
     int bad = 0;
@@ -224,25 +225,25 @@ TEST_F(GameLoopTest, PromptsBlinkAtTheBottomCentreAndGameOverShowsCentred)
     play(0, [&](int n) {
         SCOPED_TRACE("frame " + std::to_string(n));
         if (n == 30 || n == 44) {
-            EXPECT_EQ(off_sprite(IMG_PRESS_FIRE, fire_at.first, fire_at.second), 0);
+            EXPECT_EQ(off_drawn(IMG_PRESS_FIRE, fire_at.first, fire_at.second), 0);
         }
         if (n == 45) {
-            EXPECT_GT(off_sprite(IMG_PRESS_FIRE, fire_at.first, fire_at.second), 0);
+            EXPECT_GT(off_drawn(IMG_PRESS_FIRE, fire_at.first, fire_at.second), 0);
             num_buckets[0] = 0;  // fixture: out of buckets
         }
         if (n == 46) {
             EXPECT_EQ(game_over, 1);
             EXPECT_EQ(bomber_happy, 1);
-            EXPECT_EQ(off_sprite(IMG_GAME_OVER, over_x, over_y), 0);
+            EXPECT_EQ(off_drawn(IMG_GAME_OVER, over_x, over_y), 0);
         }
         if (n == 59) {
-            EXPECT_GT(off_sprite(IMG_PRESS_ESCAPE, escape_at.first, escape_at.second), 0);
+            EXPECT_GT(off_drawn(IMG_PRESS_ESCAPE, escape_at.first, escape_at.second), 0);
         }
         if (n == 60) {
-            EXPECT_EQ(off_sprite(IMG_PRESS_ESCAPE, escape_at.first, escape_at.second), 0);
+            EXPECT_EQ(off_drawn(IMG_PRESS_ESCAPE, escape_at.first, escape_at.second), 0);
         }
         if (n == 75) {
-            EXPECT_GT(off_sprite(IMG_PRESS_ESCAPE, escape_at.first, escape_at.second), 0);
+            EXPECT_GT(off_drawn(IMG_PRESS_ESCAPE, escape_at.first, escape_at.second), 0);
             push_press(11);
         }
     });
@@ -302,6 +303,33 @@ TEST_F(GameLoopTest, ADirectionHeldThroughThePauseIsLetGo)
     });
     EXPECT_EQ(x_paused, 32 + 2 * 24);  // moved in frames 3 and 4 before the pause
     EXPECT_EQ(x_after, x_paused);
+}
+
+// A miss that passes the turn takes the missing player's stack off the screen;
+// the other player's stack appears at its own place the next frame.
+TEST_F(GameLoopTest, TurnChangeErasesTheStackOfThePlayerWhoMissed)
+{
+    zen = 1;
+    int checked = 0;
+    play(1, [&](int n) {
+        if (n == 1) {
+            x[1] = old_x[1] = 400;
+            bombs[0] = {1, 500, 400};  // fixture: a lone bomb that lands in frame 5
+        }
+        if (n == 5) {
+            ASSERT_EQ(num_buckets[0], 2);
+            EXPECT_EQ(player, 1);
+            EXPECT_EQ(level[0], 1);
+            EXPECT_EQ(off_backdrop(32, 352, 64, 96), 0);
+        }
+        if (n == 6) {
+            EXPECT_EQ(off_backdrop(32, 352, 64, 96), 0);
+            EXPECT_EQ(off_drawn(bucket_image(width[1], 1) + (frame / 3) % 3, 400, 352), 0);
+            checked = 1;
+            push_press(11);
+        }
+    });
+    EXPECT_EQ(checked, 1);
 }
 
 TEST_F(GameLoopTest, OnlyAPlayerWithBucketsGetsTheTurn)
