@@ -3,7 +3,10 @@
 #pragma once
 #include <SDL.h>
 
-// Button numbers the console never sends (it has 0..18): the versus bomber keys.
+// The console's buttons are 0..18; only a versus game acts on the numbers above.
+enum { CONSOLE_BUTTON_COUNT = 19 };
+
+// Button numbers the console never sends: the versus bomber keys.
 enum {
     BUTTON_BOMBER_LEFT_FAST = 19,   // key 1
     BUTTON_BOMBER_LEFT_SLOW = 20,   // key 2

@@ -3,6 +3,7 @@
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "frame/setup.h"
+#include "desktop/controls.h"
 
 enum { TITLE_ITEMS = 6, EXIT_ITEM = 5 };
 
@@ -56,7 +57,8 @@ int title()
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_JOYBUTTONDOWN) {
+            // The versus bomber's keys are no console buttons: not even a last button here.
+            if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button < CONSOLE_BUTTON_COUNT) {
                 last_button = event.jbutton.button;
                 switch (event.jbutton.button) {
                 case 0:

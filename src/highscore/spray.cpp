@@ -8,6 +8,7 @@
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "frame/setup.h"
+#include "desktop/controls.h"
 
 enum { SPRAY_CHANNEL = 2 };  // carries both the can-shake and the spray sound
 
@@ -93,6 +94,9 @@ int spraytext(const char *text, int y, int image, int scale)
 
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if ((event.type == SDL_JOYBUTTONDOWN || event.type == SDL_JOYBUTTONUP) &&
+                event.jbutton.button >= CONSOLE_BUTTON_COUNT)
+                continue;  // the versus bomber's keys mean nothing here
             if (event.type == SDL_JOYBUTTONDOWN) {
                 if (event.jbutton.button == 15)
                     return 1;

@@ -16,6 +16,7 @@
 #include "game/bombs.h"
 #include "game/game.h"
 #include "highscore/scorefile.h"
+#include "highscore/spray.h"
 #include "options/optionscreen.h"
 
 namespace {
@@ -233,6 +234,24 @@ TEST_F(VersusTest, BomberKeysDoNothingElsewhere)
         push_press(b);
     push_press(13);
     EXPECT_EQ(title(), 0);  // still on the first item
+
+    // Not even as the title's last button: a confirm followed by key 1 in one pass stands.
+    harness_reset();
+    push_press(13);
+    push_press(BUTTON_BOMBER_LEFT_FAST);
+    harness_on_delay(2, [] {
+        push_press(4);
+        push_press(13);
+    });
+    EXPECT_EQ(title(), 0);
+
+    // Nor do they hurry the lettering, as a console button would.
+    harness_reset();
+    quick_spray = 0;
+    for (int b = BUTTON_BOMBER_LEFT_FAST; b <= BUTTON_BOMBER_RIGHT_FAST; b++)
+        push_press(b);
+    EXPECT_EQ(spraytext("I", 175, IMG_SPRAY_CYAN, 5), 0);
+    EXPECT_EQ(quick_spray, 0);
 
     int zen_before = zen, width_before = width[0], fx_before = effects_volume, music_before = music_volume;
     harness_reset();
