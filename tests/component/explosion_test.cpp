@@ -117,6 +117,8 @@ TEST_F(ExplosionTest, EachBombShowsBothFramesThenItsCellIsRestored)
     });
     explodebombs();
     ASSERT_EQ(frame1.size(), 1u);
+    ASSERT_EQ(frame2.size(), 1u);
+    ASSERT_EQ(first_cell_clear.size(), 1u);
     EXPECT_EQ(frame1[0], 0);
     EXPECT_EQ(frame2[0], 0);
     EXPECT_EQ(first_cell_clear[0], 0);
