@@ -109,6 +109,18 @@ TEST_F(PauseTest, VolumeStepsOnlyWhenTheButtonIsLetGo)
     EXPECT_EQ(effects_volume, 4);
 }
 
+TEST_F(PauseTest, TheLastPressIsForgottenBetweenPauses)
+{
+    // The first pause ends on a release of 18 with 16 as its last press; the next
+    // starts with 8 still held, and letting it go must not step the volume.
+    EXPECT_EQ(run({{+16, -18}}), PAUSE_QUIT);
+    SetUp();
+    effects_volume = music_volume = 5;
+    EXPECT_EQ(run({{-8}, {+8}}), PAUSE_RESUME);
+    EXPECT_EQ(effects_volume, 5);
+    EXPECT_TRUE(mix_calls("Mix_Volume").empty());
+}
+
 TEST_F(PauseTest, AClosedWindowIsPassedOnToTheGame)
 {
     push_quit();
