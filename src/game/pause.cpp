@@ -7,6 +7,7 @@
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "frame/setup.h"
+#include "desktop/controls.h"
 
 enum {
     PASS_MS = 50,
@@ -36,6 +37,9 @@ int pausescreen()
         // The whole batch is read before done is looked at: 11 then 8 still leaves.
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
+            if ((ev.type == SDL_JOYBUTTONDOWN || ev.type == SDL_JOYBUTTONUP) &&
+                ev.jbutton.button >= CONSOLE_BUTTON_COUNT)
+                continue;  // the versus bomber's keys: neither a press nor a release here
             if (ev.type == SDL_JOYBUTTONDOWN) {
                 last_pressed = ev.jbutton.button;
                 if (last_pressed == BUTTON_RESUME) {

@@ -65,6 +65,7 @@ const struct PauseCase {
     {"17 lowers on release", {{+17, -17}, {+8}}, 5, PAUSE_RESUME, 2, 4},
     {"a later release after 16 raises again", {{+16}, {-16}, {-8}, {+8}}, 5, PAUSE_RESUME, 4, 7},
     {"another press ends the repeat", {{+16, -16}, {+13, -13}, {-8}, {+8}}, 5, PAUSE_RESUME, 4, 6},
+    {"the versus bomber's keys neither end nor renew the repeat", {{+16, -16}, {+19, -19}, {-8}, {+8}}, 5, PAUSE_RESUME, 4, 7},
     {"a release of a button held before the pause does nothing", {{-8}, {-3}, {+8}}, 5, PAUSE_RESUME, 3, 5},
     {"volumes stop at 8", {{+16, -16}, {-16}, {+8}}, 7, PAUSE_RESUME, 3, 8},
     {"volumes stop at 0", {{+17, -17, -17}, {+8}}, 1, PAUSE_RESUME, 2, 0},
