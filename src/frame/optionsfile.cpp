@@ -115,7 +115,7 @@ void write_options()
             width[1] == 1 ? "hard" : "normal",
             effects_volume, music_volume);
     // A full disk or a failed rename keeps the old file whole; say so like a failed open.
-    if (commit_replacement(file, pending_temp, options_file) != 0)
+    if (commit_replacement(file, pending_temp) != 0)
         warn_options("w", errno);
     sync();
 }

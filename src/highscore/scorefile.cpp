@@ -53,7 +53,7 @@ int savescore(int value)
     if (file == nullptr)
         return 1;
     fwrite(record, 1, RECORD_BYTES, file);
-    int result = commit_replacement(file, temp, score_file) == 0 ? 0 : 1;
+    int result = commit_replacement(file, temp) == 0 ? 0 : 1;
     sync();
     return result;
 }

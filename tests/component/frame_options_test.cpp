@@ -173,6 +173,24 @@ TEST_F(OptionsFile, WriterLinesAndRoundTrip)
     EXPECT_EQ(current(), (Settings{1, 2, 1, 0, 8}));
 }
 
+// A player's symlinked or private options file stays so after a save.
+TEST_F(OptionsFile, SaveWritesThroughASymlinkAndKeepsPermissions)
+{
+    unlink("elsewhere.dat");
+    { std::ofstream("elsewhere.dat") << "music=2\n"; }
+    chmod("elsewhere.dat", 0600);
+    ASSERT_EQ(symlink("elsewhere.dat", "fizzwick.dat"), 0);
+    write_options();
+    struct stat st;
+    ASSERT_EQ(lstat("fizzwick.dat", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat("elsewhere.dat", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(read_raw(), expected_file("normal", "normal", "normal", 7, 5));
+    EXPECT_EQ(access("elsewhere.dat.new", F_OK), -1);
+    unlink("elsewhere.dat");
+}
+
 TEST_F(OptionsFile, MissingFileWarnsAndKeepsDefaults)
 {
     unlink("fizzwick.dat");
