@@ -8,22 +8,7 @@ cd "$(dirname "$0")"
 
 packages=(g++ make cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl-image1.2-dev)
 
-missing=()
-for package in "${packages[@]}"; do
-    # sdl12-compat (libsdl1.2-compat-dev) provides the same SDL 1.2 and conflicts with it.
-    if [ "$package" = libsdl1.2-dev ] && pkg-config --exists sdl 2>/dev/null; then
-        continue
-    fi
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+tools/install-missing.sh "${packages[@]}"
 
 build=${BUILD_DIR:-build}
 # The tests and the asset generator need more packages; ./run-tests.sh builds them.
