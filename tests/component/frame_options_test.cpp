@@ -69,35 +69,6 @@ static void PrintTo(const Settings &s, std::ostream *os)
         << " music " << s.music;
 }
 
-// Runs body in a child that may write the work folder but no read-only file in
-// it: as nobody when the tests run as root, who may write any file. Returns the
-// child's exit status (body's result) and puts its standard error in *err.
-static int run_unprivileged(const std::function<int()> &body, std::string *err)
-{
-    struct stat folder;
-    if (stat(".", &folder) != 0) return -1;
-    chmod(".", 0777);
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 2);
-        close(fds[0]);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-        _exit(body());
-    }
-    close(fds[1]);
-    err->clear();
-    char buffer[256];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        err->append(buffer, (size_t)n);
-    close(fds[0]);
-    int status = -1;
-    waitpid(pid, &status, 0);
-    chmod(".", folder.st_mode & 07777);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class OptionsFile : public HarnessTest {
 protected:
     void TearDown() override { unlink("fizzwick.dat"); }

@@ -39,27 +39,6 @@ protected:
         remove("highscore.dat");
     }
 
-    // Runs game(mode); each() gets the number of every finished frame (from 1)
-    // at its pacing sleep, after the bot when with_bot is set.
-    static int play(int mode, std::function<void(int)> each, bool with_bot = false)
-    {
-        static std::function<void(int)> step;
-        static int frames;
-        static bool bot;
-        step = each;
-        frames = 0;
-        bot = with_bot;
-        harness_set_delay_hook([](Uint32 ms) {
-            if (bot)
-                bot_step();
-            if (ms == PACING_MS)
-                step(++frames);
-        });
-        int result = game(mode);
-        harness_set_delay_hook(nullptr);
-        return result;
-    }
-
     static int plays_of(int sound)
     {
         int n = 0;
@@ -72,7 +51,7 @@ protected:
 TEST_F(GameLoopTest, FirstBombLeavesFrom576AndAMissCostsABucket)
 {
     int first_x = -1, buckets_after = -1, level_after = -1;
-    play(0, [&](int n) {
+    play_game(0, [&](int n) {
         if (n == 2)
             push_press(13);
         if (first_x < 0 && bombs[0].alive)
@@ -95,7 +74,7 @@ TEST_F(GameLoopTest, FireDuringAWaveOrAfterGameOverDoesNothing)
 {
     std::vector<int> waves_started;
     int frame_zeroed = 0;
-    play(0, [&](int n) {
+    play_game(0, [&](int n) {
         if (n == 2 || n == 5)
             push_press(13);  // 5: a wave already runs
         if (frame == 0)
@@ -118,7 +97,7 @@ TEST_F(GameLoopTest, FireDuringAWaveOrAfterGameOverDoesNothing)
 
 TEST_F(GameLoopTest, FireInTheFirstFrameWorksAfterAGameLeftMidWave)
 {
-    play(0, [&](int n) {
+    play_game(0, [&](int n) {
         if (n == 2)
             push_press(13);
         if (n == 5)
@@ -127,7 +106,7 @@ TEST_F(GameLoopTest, FireInTheFirstFrameWorksAfterAGameLeftMidWave)
     ASSERT_EQ(no_active_bombs, 0);
     int started = -1;
     push_press(13);  // read in the new game's first frame
-    play(0, [&](int n) {
+    play_game(0, [&](int n) {
         if (n == 1)
             started = bomber_go;
         push_press(11);
@@ -171,7 +150,7 @@ TEST_F(GameLoopTest, TunesFollowOneAnotherAndStopWithTheGame)
         rand();  // the first frame colours the level digit before it picks a tune
     int first = rand() % 3;
     srand(4);
-    play(0, [&](int n) {
+    play_game(0, [&](int n) {
         if (n == 3)
             harness_music_ended();
         if (n == 5)
@@ -222,7 +201,7 @@ TEST_F(GameLoopTest, PromptsBlinkAtTheBottomCentreAndGameOverShowsCentred)
     auto bottom = [](int img) { return std::make_pair((640 - images[img]->w) / 2, 480 - images[img]->h); };
     auto fire_at = bottom(IMG_PRESS_FIRE), escape_at = bottom(IMG_PRESS_ESCAPE);
     int over_x = (640 - images[IMG_GAME_OVER]->w) / 2, over_y = (480 - images[IMG_GAME_OVER]->h) / 2;
-    play(0, [&](int n) {
+    play_game(0, [&](int n) {
         SCOPED_TRACE("frame " + std::to_string(n));
         if (n == 30 || n == 44) {
             EXPECT_EQ(off_drawn(IMG_PRESS_FIRE, fire_at.first, fire_at.second), 0);
@@ -257,7 +236,7 @@ TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
     std::vector<int> turns;  // whose turn it is after each lost bucket, until the last
     int last_total = 6, over_at = 0;
     std::vector<int> flips;
-    play(1, [&](int n) {
+    play_game(1, [&](int n) {
         int total = num_buckets[0] + num_buckets[1];
         if (total < last_total && total > 0)
             turns.push_back(player);
@@ -283,7 +262,7 @@ TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
 TEST_F(GameLoopTest, ADirectionHeldThroughThePauseIsLetGo)
 {
     int x_paused = -1, x_after = -1;
-    play(0, [&](int n) {
+    play_game(0, [&](int n) {
         if (n == 2)
             push_button(6, 1);  // right held
         if (n == 4) {
@@ -311,7 +290,7 @@ TEST_F(GameLoopTest, TurnChangeErasesTheStackOfThePlayerWhoMissed)
 {
     zen = 1;
     int checked = 0;
-    play(1, [&](int n) {
+    play_game(1, [&](int n) {
         if (n == 1) {
             x[1] = old_x[1] = 400;
             bombs[0] = {1, 500, 400};  // fixture: a lone bomb that lands in frame 5
@@ -335,7 +314,7 @@ TEST_F(GameLoopTest, TurnChangeErasesTheStackOfThePlayerWhoMissed)
 TEST_F(GameLoopTest, OnlyAPlayerWithBucketsGetsTheTurn)
 {
     int checked = 0;
-    play(1, [&](int n) {
+    play_game(1, [&](int n) {
         if (n == 1) {
             num_buckets[1] = 0;  // fixture: player 1 already out
             push_press(13);
@@ -357,7 +336,7 @@ TEST_F(GameLoopTest, LeavingMidWaveStillOffersTheNameEntry)
     bot_playing = 1;
     bot_fire = 1;
     int left = 0;
-    int result = play(0, [&](int) {
+    int result = play_game(0, [&](int) {
         if (!left && have_highscore[0] == 1 && bomber_go == 1) {
             bot_playing = 0;
             push_press(11);
@@ -384,7 +363,7 @@ TEST_F(GameLoopTest, QuitFromThePauseBecomesTheNameEntrysResult)
     bot_playing = 1;
     bot_fire = 1;
     int paused = 0;
-    int result = play(0, [&](int) {
+    int result = play_game(0, [&](int) {
         if (paused || have_highscore[0] != 1)
             return;
         bot_playing = 0;
@@ -405,7 +384,7 @@ TEST_F(GameLoopTest, QuitFromThePauseBecomesTheNameEntrysResult)
 TEST_F(GameLoopTest, NoNameEntryWithoutANewBest)
 {
     highscore = 1000000;
-    int result = play(0, [&](int n) {
+    int result = play_game(0, [&](int n) {
         if (n == 3)
             push_press(11);
     });
@@ -415,7 +394,7 @@ TEST_F(GameLoopTest, NoNameEntryWithoutANewBest)
 
 TEST_F(GameLoopTest, ClosingTheWindowQuitsTheProgram)
 {
-    int result = play(0, [&](int n) {
+    int result = play_game(0, [&](int n) {
         if (n == 3)
             push_quit();
     });
@@ -428,7 +407,7 @@ TEST_F(GameLoopTest, ClosingTheWindowWithANewBestSavesItAndStillQuits)
     bot_playing = 1;
     bot_fire = 1;
     int closed = 0;
-    play(0, [&](int) {
+    play_game(0, [&](int) {
         if (!closed && have_highscore[0] == 1) {
             push_quit();
             closed = 1;
@@ -447,7 +426,7 @@ TEST_F(GameLoopTest, AFrameWithEveryPoolFullPushesAllItsRectangles)
 {
     int pushed = -1, caught_before = 0;
     long pixels = 0;
-    play(0, [&](int n) {
+    play_game(0, [&](int n) {
         if (n == 3) {
             x[0] = 200;
             level[0] = 8;
@@ -481,7 +460,7 @@ TEST_F(GameLoopTest, BotBeatsTheBestEarnsABucketAndSignsTheScore)
     bot_leave_at_game_over = 1;
     bot_name = "BOT";
     int most_buckets_after_1000 = 0;
-    int result = play(0, [&](int) {
+    int result = play_game(0, [&](int) {
         if (score[0] >= 1000 && num_buckets[0] > most_buckets_after_1000)
             most_buckets_after_1000 = num_buckets[0];
     }, true);
@@ -507,7 +486,7 @@ TEST_F(GameLoopTest, BotReachesLevel8)
     bot_stop_at_level = 8;
     bot_name = nullptr;
     harness_set_time_limit(20u * 3600 * 1000);
-    play(0, [&](int n) {
+    play_game(0, [&](int n) {
         // Fixture: a player who never runs out, so the bot gets to try level 7 until it clears it.
         if (num_buckets[0] < 2)
             num_buckets[0] = 3;

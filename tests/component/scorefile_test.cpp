@@ -23,34 +23,10 @@ static void write_bytes(const std::string &bytes)
     file << bytes;
 }
 
-// Runs savescore(value) in a child that may write the work folder but no
-// read-only file in it: as nobody when the tests run as root, who may write any
-// file. Returns savescore's result, or -1; the child's output goes to *said.
+// savescore(value) as a player who may not write a read-only file (see run_unprivileged).
 static int savescore_unprivileged(int value, std::string *said)
 {
-    struct stat folder;
-    if (stat(".", &folder) != 0) return -1;
-    chmod(".", 0777);
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-        _exit(savescore(value));
-    }
-    close(fds[1]);
-    said->clear();
-    char buffer[256];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        said->append(buffer, (size_t)n);
-    close(fds[0]);
-    int status = -1;
-    waitpid(pid, &status, 0);
-    chmod(".", folder.st_mode & 07777);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_unprivileged([value] { return savescore(value); }, said);
 }
 
 class ScoreFile : public HarnessTest {

@@ -32,26 +32,6 @@ protected:
         bot_leave_at_game_over = 0;
         remove("highscore.dat");
     }
-
-    // Runs game(mode) with each() at every frame's pacing sleep (frames count from 1).
-    static int play(int mode, std::function<void(int)> each, bool with_bot = false)
-    {
-        static std::function<void(int)> step;
-        static int frames;
-        static bool bot;
-        step = each;
-        frames = 0;
-        bot = with_bot;
-        harness_set_delay_hook([](Uint32 ms) {
-            if (bot)
-                bot_step();
-            if (ms == 45)
-                step(++frames);
-        });
-        int result = game(mode);
-        harness_set_delay_hook(nullptr);
-        return result;
-    }
 };
 
 struct SteerCase {
@@ -128,7 +108,7 @@ TEST_F(VersusTest, SteeredBomberDropsOnTheLevelsCadence)
 {
     std::vector<int> drops_at, drop_x;
     int fired_at = 0, seen = 0;
-    play(2, [&](int n) {
+    play_game(2, [&](int n) {
         if (n == 1) {
             EXPECT_EQ(vs_mode, 1);
             EXPECT_EQ(num_players, 1);
@@ -168,7 +148,7 @@ TEST_F(VersusTest, CatchesNeverMakeABestScoreAndNoNameEntryFollows)
     bot_playing = 1;
     bot_fire = 1;
     int beaten = 0;
-    int result = play(2, [&](int n) {
+    int result = play_game(2, [&](int n) {
         if (score[0] > 3)
             beaten = 1;
         EXPECT_EQ(have_highscore[0], 0);
@@ -207,7 +187,7 @@ TEST_F(VersusTest, VersusCatchClearsAFlagLeftFromBefore)
 TEST_F(VersusTest, PauseReleasesHeldBomberControls)
 {
     int x_after = -1;
-    play(2, [&](int n) {
+    play_game(2, [&](int n) {
         if (n == 2)
             push_button(BUTTON_BOMBER_LEFT_SLOW, 1);
         if (n == 3) {
@@ -266,7 +246,7 @@ TEST_F(VersusTest, BomberKeysDoNothingElsewhere)
     EXPECT_EQ(music_volume, music_before);
 
     harness_reset();
-    play(0, [&](int n) {
+    play_game(0, [&](int n) {
         if (n == 1)
             for (int b = BUTTON_BOMBER_LEFT_FAST; b <= BUTTON_BOMBER_RIGHT_FAST; b++)
                 push_button(b, 1);

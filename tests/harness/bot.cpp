@@ -1,6 +1,7 @@
 // The test bot. It only reads the game's globals and pushes joystick events, so
 // the game it plays is the real one, frame loop and all.
 #include "bot.h"
+#include "harness.h"
 
 #include <SDL.h>
 
@@ -234,4 +235,23 @@ void bot_step()
     if (bot_fire && bomber_go == 0 && no_active_bombs == 1 && game_over == 0 &&
         (num_buckets[0] > 0 || num_buckets[1] > 0))
         tap(BUTTON_FIRE);
+}
+
+int play_game(int mode, std::function<void(int)> each, bool with_bot)
+{
+    static std::function<void(int)> step;
+    static int frames;
+    static bool bot;
+    step = each;
+    frames = 0;
+    bot = with_bot;
+    harness_set_delay_hook([](Uint32 ms) {
+        if (bot)
+            bot_step();
+        if (ms == 45)  // under the virtual clock a frame's own work takes no time
+            step(++frames);
+    });
+    int result = game(mode);
+    harness_set_delay_hook(nullptr);
+    return result;
 }

@@ -1,6 +1,7 @@
 // A small player for the tests: reads the game's state once a frame and presses
 // the console's buttons to catch (or dodge) the bombs, fire waves and sign the best score.
 #pragma once
+#include <functional>
 
 // --- What the bot does; set before the game starts (bot_reset gives the defaults) ---
 extern int bot_playing;       // 1: moves the stack under the bombs (default 1)
@@ -15,6 +16,10 @@ extern int bot_frames;        // game frames it has seen
 extern int bot_top_level;     // highest level seen for any player
 extern int bot_signed;        // 1 once it queued the name entry's buttons
 
+// Runs the real game(mode); each() gets the number of every finished frame (from 1)
+// at its 45 ms pacing sleep, after the bot has acted when with_bot is set.
+// Returns game's result.
+int play_game(int mode, std::function<void(int)> each, bool with_bot = false);
 // Back to the defaults and a fresh count; call before each game.
 void bot_reset();
 // Call from the harness's delay hook; acts once per game frame (the first sleep in it).

@@ -138,6 +138,11 @@ SetupRun run_setup_child(const std::string &dir, bool disable_sound, bool fullsc
 // Copies the repository's data tree into a new temporary folder and returns it.
 std::string copy_data_tree();
 
+// Runs body in a child that may write the work folder but no read-only file in
+// it: as nobody when the tests run as root, who may write any file. Returns the
+// child's exit status (body's result), or -1; its standard output and error go to *said.
+int run_unprivileged(const std::function<int()> &body, std::string *said);
+
 // The pixel of any surface as 0xRRGGBB (for captured child screens and loaded files).
 Uint32 surface_rgb(SDL_Surface *surface, int px, int py);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,4 +203,32 @@ ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string 
     unlink(out_path.c_str());
     unlink(err_path.c_str());
     return run;
+}
+
+int run_unprivileged(const std::function<int()> &body, std::string *said)
+{
+    struct stat folder;
+    if (stat(".", &folder) != 0) return -1;
+    chmod(".", 0777);
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        _exit(body());
+    }
+    close(fds[1]);
+    said->clear();
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        said->append(buffer, (size_t)n);
+    close(fds[0]);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    chmod(".", folder.st_mode & 07777);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
