@@ -258,6 +258,7 @@ void harness_reset()
     schedule.clear();
     delay_hook = nullptr;
     faults_reset();
+    display_reset();
     drain_events();
     SDL_FillRect(screen, nullptr, 0);
 }

@@ -110,6 +110,13 @@ void pixel_rgb(int px, int py, Uint8 *r, Uint8 *g, Uint8 *b);
 // set (e.g. FIZZWICK_TEST_SHOTS=$PWD/shots ctest ...), else in the work folder.
 bool save_png(const char *name, SDL_Surface *surface = nullptr);
 
+// --- What reached the display ---
+// Every SDL_UpdateRect and SDL_UpdateRects copies its rectangles from the pushed
+// surface into a shadow surface: what a real display would show. Black after a
+// reset; null before the first push of the process.
+SDL_Surface *harness_display();
+int harness_push_count();                // update calls since the reset
+
 // --- Library faults, for start-up failure tests ---
 
 // Makes the next call of name fail once: "SDL_SetVideoMode" (any flags),

@@ -1,0 +1,196 @@
+// The display after every sleep of seeded bot games, as a list of hashes kept in
+// tests/golden/: any change to what reaches the screen, in any frame, shows up
+// here with the first frame that differs. Sound is off so that the games do not
+// depend on the mixer. FIZZWICK_UPDATE_RECORD=1 rewrites the lists; do that only
+// for a change that is meant to change the picture, such as new art.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "bot.h"
+#include "frame/buttons.h"
+#include "frame/settings.h"
+#include "game/bombs.h"
+#include "game/buckets.h"
+#include "game/game.h"
+#include "highscore/scorefile.h"
+
+namespace {
+
+// FNV-1a over the shadow display. The mouse pointer's corner is left out: the
+// pointer is the window system's overlay, not part of the game's picture.
+Uint64 display_hash()
+{
+    SDL_Surface *d = harness_display();
+    if (!d)
+        return 0;
+    Uint64 h = 1469598103934665603ull;
+    for (int row = 0; row < d->h; row++) {
+        const Uint8 *p = (const Uint8 *)d->pixels + row * d->pitch;
+        int skip = row < 32 ? 32 * d->format->BytesPerPixel : 0;
+        for (int i = skip; i < d->w * d->format->BytesPerPixel; i++) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+struct Record {
+    std::vector<std::string> lines;  // "<sleep ms> <hash>", runs of equal lines as " xN"
+    std::string last;
+    int repeat = 0;
+    void add(const std::string &line)
+    {
+        if (line == last) {
+            repeat++;
+            return;
+        }
+        flush();
+        last = line;
+        repeat = 1;
+    }
+    void flush()
+    {
+        if (repeat > 0)
+            lines.push_back(repeat > 1 ? last + " x" + std::to_string(repeat) : last);
+        repeat = 0;
+    }
+};
+
+// Plays game(mode) with the bot from seed; script(n) runs at the pacing sleep of
+// game frame n (from 1) and may push buttons or change what the bot does.
+std::vector<std::string> record_game(int mode, unsigned seed, std::function<void(int)> script)
+{
+    static Record record;
+    static std::function<void(int)> at_frame;
+    static int frames, seen_pushes;
+    static Uint64 hash;
+    record = Record();
+    at_frame = script;
+    frames = 0;
+    seen_pushes = -1;
+    hash = 0;
+    srand(seed);
+    harness_set_delay_hook([](Uint32 ms) {
+        if (harness_push_count() != seen_pushes) {  // hash only what a push may have changed
+            seen_pushes = harness_push_count();
+            hash = display_hash();
+        }
+        char line[64];
+        snprintf(line, sizeof line, "%u %016llx", ms, (unsigned long long)hash);
+        record.add(line);
+        bot_step();
+        if (ms == 45)
+            at_frame(++frames);
+    });
+    game(mode);
+    harness_set_delay_hook(nullptr);
+    record.flush();
+    return record.lines;
+}
+
+std::string golden_path(const char *name)
+{
+    return std::string(FIZZWICK_SOURCE_DIR) + "/tests/golden/" + name;
+}
+
+void compare_with_golden(const char *name, const std::vector<std::string> &got)
+{
+    std::string path = golden_path(name);
+    if (getenv("FIZZWICK_UPDATE_RECORD")) {
+        std::ofstream out(path);
+        for (const std::string &l : got)
+            out << l << "\n";
+        ASSERT_TRUE(out.good()) << "could not write " << path;
+        return;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good()) << "no golden record " << path
+                           << " (FIZZWICK_UPDATE_RECORD=1 writes it)";
+    std::vector<std::string> want;
+    for (std::string l; std::getline(in, l);)
+        want.push_back(l);
+    size_t n = got.size() < want.size() ? got.size() : want.size();
+    for (size_t i = 0; i < n; i++)
+        ASSERT_EQ(got[i], want[i]) << name << ": the display first differs at record line " << i + 1;
+    ASSERT_EQ(got.size(), want.size()) << name << ": the games ran for a different number of sleeps";
+}
+
+class FrameRecordTest : public HarnessTest {
+protected:
+    void SetUp() override
+    {
+        HarnessTest::SetUp();
+        use_sound = 0;
+        bot_reset();
+        remove("highscore.dat");
+    }
+};
+
+// One player through the heaviest waves of level 8, a stretch of misses there
+// (the explosion sequence, the level going down), then leaves.
+TEST_F(FrameRecordTest, OnePlayerAtLevel8)
+{
+    highscore = 1 << 30;
+    static int top, most_bombs, most_drops;
+    top = most_bombs = most_drops = 0;
+    std::vector<std::string> got = record_game(0, 20261222, [](int n) {
+        // Fixture: start at level 8 and never run out of buckets.
+        if (n == 1)
+            level[0] = 8;
+        if (level[0] > top)
+            top = level[0];
+        int nb = 0, nd = 0;
+        for (const Bomb &b : bombs)
+            nb += b.alive;
+        for (const Drop &d : drops)
+            nd += d.alive;
+        if (nb > most_bombs)
+            most_bombs = nb;
+        if (nd > most_drops)
+            most_drops = nd;
+        bot_miss = n >= 1100 && n < 1160;
+        if (num_buckets[0] < 2 && !bot_miss)
+            num_buckets[0] = 3;
+        if (n == 2400)
+            bot_stop_at_level = 1;
+    });
+    EXPECT_EQ(top, 8);
+    EXPECT_GE(most_bombs, 7);  // the record covers heavy frames
+    EXPECT_GE(most_drops, 40);
+    compare_with_golden("frame_record_one_player.txt", got);
+}
+
+// Two players taking turns until both are out of buckets, then the name entry.
+TEST_F(FrameRecordTest, TwoPlayersToGameOverAndNameEntry)
+{
+    highscore = 0;
+    std::vector<std::string> got = record_game(1, 7, [](int n) { bot_miss = n >= 300; });
+    EXPECT_EQ(bot_signed, 1);
+    compare_with_golden("frame_record_two_players.txt", got);
+}
+
+// Versus: the bomber driven by scripted presses while the bot catches.
+TEST_F(FrameRecordTest, VersusWithTheBomberDriven)
+{
+    highscore = 1 << 30;
+    std::vector<std::string> got = record_game(2, 99, [](int n) {
+        static const int keys[] = {BUTTON_BOMBER_LEFT_FAST, BUTTON_BOMBER_LEFT_SLOW,
+                                   BUTTON_BOMBER_RIGHT_SLOW, BUTTON_BOMBER_RIGHT_FAST};
+        if (n % 40 == 10)
+            bot_button(keys[(n / 40) % 4], 1);
+        if (n % 40 == 25)
+            bot_button(keys[(n / 40) % 4], 0);
+        if (n == 900)
+            bot_stop_at_level = 1;
+    });
+    compare_with_golden("frame_record_versus.txt", got);
+}
+
+}  // namespace
