@@ -9,33 +9,33 @@ struct KeyButtons {
     int second;  // a second button in the same order, or -1
 };
 
-// Escape carries both "back" buttons: 11 leaves a game or a screen, 15 jumps the
+// Escape carries both "back" buttons: R leaves a game or a screen, Y jumps the
 // title menu to its exit item, so one key means "leave" everywhere.
 static const KeyButtons key_map[] = {
     /* key            buttons */
-    { SDLK_UP,        0, -1 },
-    { SDLK_DOWN,      4, -1 },
-    { SDLK_LEFT,      2, -1 },
-    { SDLK_RIGHT,     6, -1 },
-    { SDLK_RETURN,   13, -1 },
-    { SDLK_KP_ENTER, 13, -1 },
-    { SDLK_SPACE,    13, -1 },
-    { SDLK_ESCAPE,   11, 15 },
-    { SDLK_TAB,       8, -1 },
-    { SDLK_p,         8, -1 },
-    { SDLK_BACKSPACE,14, -1 },
-    { SDLK_DELETE,   14, -1 },
-    { SDLK_F12,       9, -1 },
-    { SDLK_EQUALS,   16, -1 },  // the + key, unshifted
-    { SDLK_PLUS,     16, -1 },
-    { SDLK_KP_PLUS,  16, -1 },
-    { SDLK_MINUS,    17, -1 },
-    { SDLK_KP_MINUS, 17, -1 },
-    { SDLK_q,        18, -1 },
-    { SDLK_1,        BUTTON_BOMBER_LEFT_FAST,  -1 },
-    { SDLK_2,        BUTTON_BOMBER_LEFT_SLOW,  -1 },
-    { SDLK_3,        BUTTON_BOMBER_RIGHT_SLOW, -1 },
-    { SDLK_4,        BUTTON_BOMBER_RIGHT_FAST, -1 },
+    { SDLK_UP,        BUTTON_UP,          -1 },
+    { SDLK_DOWN,      BUTTON_DOWN,        -1 },
+    { SDLK_LEFT,      BUTTON_LEFT,        -1 },
+    { SDLK_RIGHT,     BUTTON_RIGHT,       -1 },
+    { SDLK_RETURN,    BUTTON_B,           -1 },
+    { SDLK_KP_ENTER,  BUTTON_B,           -1 },
+    { SDLK_SPACE,     BUTTON_B,           -1 },
+    { SDLK_ESCAPE,    BUTTON_R,           BUTTON_Y },
+    { SDLK_TAB,       BUTTON_START,       -1 },
+    { SDLK_p,         BUTTON_START,       -1 },
+    { SDLK_BACKSPACE, BUTTON_X,           -1 },
+    { SDLK_DELETE,    BUTTON_X,           -1 },
+    { SDLK_F12,       BUTTON_SELECT,      -1 },
+    { SDLK_EQUALS,    BUTTON_VOLUME_UP,   -1 },  // the + key, unshifted
+    { SDLK_PLUS,      BUTTON_VOLUME_UP,   -1 },
+    { SDLK_KP_PLUS,   BUTTON_VOLUME_UP,   -1 },
+    { SDLK_MINUS,     BUTTON_VOLUME_DOWN, -1 },
+    { SDLK_KP_MINUS,  BUTTON_VOLUME_DOWN, -1 },
+    { SDLK_q,         BUTTON_STICK_PRESS, -1 },
+    { SDLK_1,         BUTTON_BOMBER_LEFT_FAST,  -1 },
+    { SDLK_2,         BUTTON_BOMBER_LEFT_SLOW,  -1 },
+    { SDLK_3,         BUTTON_BOMBER_RIGHT_SLOW, -1 },
+    { SDLK_4,         BUTTON_BOMBER_RIGHT_FAST, -1 },
 };
 
 static void push_button(int button, int down)

@@ -2,17 +2,7 @@
 // events, so that every screen sees console buttons only.
 #pragma once
 #include <SDL.h>
-
-// The console's buttons are 0..18; only a versus game acts on the numbers above.
-enum { CONSOLE_BUTTON_COUNT = 19 };
-
-// Button numbers the console never sends: the versus bomber keys.
-enum {
-    BUTTON_BOMBER_LEFT_FAST = 19,   // key 1
-    BUTTON_BOMBER_LEFT_SLOW = 20,   // key 2
-    BUTTON_BOMBER_RIGHT_SLOW = 21,  // key 3
-    BUTTON_BOMBER_RIGHT_FAST = 22,  // key 4
-};
+#include "frame/buttons.h"
 
 // Installs the key-to-button translation and turns key repeat off;
 // called by setup once video is up.

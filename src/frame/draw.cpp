@@ -1,10 +1,14 @@
 // Drawing wrappers, the dirty-rectangle list, backdrop restore and sound starts.
 #include "frame/draw.h"
+#include "frame/display.h"
+#include "frame/layout.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
 
 SDL_Rect rects[MAX_RECTS];
 int num_rects = 0;
+int dirty_refusals = 0;
+int rects_pushed;
+long pixels_pushed;
 
 void my_blit(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect)
 {
@@ -25,10 +29,40 @@ void addrect(SDL_Rect rect)
 {
     // Full list: the rectangle is dropped. Callers stay within the limit, so at
     // worst one frame leaves a stale patch on screen instead of corrupting memory.
-    if (num_rects < 0 || num_rects >= MAX_RECTS)
+    if (num_rects < 0 || num_rects >= MAX_RECTS) {
+        dirty_refusals++;
         return;
+    }
     rects[num_rects] = rect;
     num_rects++;
+}
+
+void push_rects()
+{
+    SDL_UpdateRects(screen, num_rects, rects);
+    rects_pushed += num_rects;
+    for (int i = 0; i < num_rects; i++)
+        pixels_pushed += (long)rects[i].w * rects[i].h;
+}
+
+void reserve_rects(int n)
+{
+    if (num_rects + n <= MAX_RECTS)
+        return;
+    push_rects();
+    num_rects = 0;
+}
+
+void clear_rects()
+{
+    num_rects = 0;
+}
+
+void begin_dirty_frame()
+{
+    num_rects = 0;
+    rects_pushed = 0;
+    pixels_pushed = 0;
 }
 
 void erase(SDL_Rect rect)
@@ -66,13 +100,13 @@ SDL_Rect make_rect(int rx, int ry, int rw, int rh)
 SDL_Rect centred_rect(int img)
 {
     SDL_Surface *s = images[img];
-    return make_rect((640 - s->w) / 2, (480 - s->h) / 2, s->w, s->h);
+    return make_rect((SCREEN_W - s->w) / 2, (SCREEN_H - s->h) / 2, s->w, s->h);
 }
 
 SDL_Rect bottom_centred_rect(int img)
 {
     SDL_Surface *s = images[img];
-    return make_rect((640 - s->w) / 2, 480 - s->h, s->w, s->h);
+    return make_rect((SCREEN_W - s->w) / 2, SCREEN_H - s->h, s->w, s->h);
 }
 
 void apply_volumes()

@@ -4,9 +4,24 @@
 
 enum { MAX_RECTS = 904 };
 
-// --- Dirty-rectangle list, flushed by the game's frame loop ---
+// --- Dirty-rectangle list: the game's frame loop collects what changed and flushes it once ---
 extern SDL_Rect rects[MAX_RECTS];
 extern int num_rects;
+extern int dirty_refusals;  // rectangles addrect refused and sprites reserve_rects skipped; stays 0
+extern int rects_pushed;    // rectangles handed to SDL_UpdateRects since the frame began
+extern long pixels_pushed;  // their total area in pixels
+
+// Appends rect to the dirty list; a full list refuses it (counted) rather than overrun.
+void addrect(SDL_Rect rect);
+// Makes room for n more dirty rectangles: when the list could not take them, pushes
+// what it holds at once and empties it, so no frame loses a rectangle.
+void reserve_rects(int n);
+// Pushes the dirty list to the display with one SDL_UpdateRects; keeps the list.
+void push_rects();
+// Empties the dirty list without pushing it.
+void clear_rects();
+// A new frame: empties the list and zeroes the pushed counts (not the refusals).
+void begin_dirty_frame();
 
 // Blits src (srcrect or whole) onto dst at dstrect; SDL writes the clipped rect back.
 void my_blit(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect);
@@ -14,10 +29,17 @@ void my_blit(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *ds
 void my_updaterect(SDL_Surface *surface, Sint32 rx, Sint32 ry, Uint32 rw, Uint32 rh);
 // Fills rect (or the whole surface) with a pixel value mapped for that surface.
 void my_fillrect(SDL_Surface *surface, SDL_Rect *rect, Uint32 colour);
-// Appends rect to the dirty list; a full list drops it rather than overrun.
-void addrect(SDL_Rect rect);
 // Restores rect of the current backdrop (picture or plain) onto screen; adds nothing.
 void erase(SDL_Rect rect);
+// Mixing channels with a fixed use; menus play on the first free one.
+enum {
+    CHANNEL_FIRST_FREE = -1,
+    CHANNEL_NAME_ENTRY = 0,
+    CHANNEL_SPLASH = 1,  // catches and explosions
+    CHANNEL_FUSE = 2,
+    CHANNEL_SPRAY = 2,   // can shake and spray hiss; no fuse burns on that screen
+    CHANNEL_EVENTS = 3,  // best score, bonus bucket, level 8
+};
 // Plays sound once on channel (-1: first free), centred; nothing when sound is off.
 void playsound(int sound, int channel);
 // The larger of a and b.

@@ -3,11 +3,13 @@
 #include "frame/entry.h"
 #include "frame/optionsfile.h"
 #include "frame/settings.h"
+#include "frame/display.h"
 #include "frame/setup.h"
 #include "frame/title.h"
 #include "game/game.h"
 #include "highscore/highscorescreen.h"
 #include "highscore/scorefile.h"
+#include "highscore/spray.h"
 #include "options/optionscreen.h"
 #include <cstdio>
 #include <cstring>
@@ -119,6 +121,7 @@ int main(int argc, char *argv[])
     loadscore();
     read_options();
     setup();
+    reset_lettering();
 
     int quit = 0;
     if (use_sound)

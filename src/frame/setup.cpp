@@ -1,21 +1,13 @@
 // Start-up: SDL, joystick, audio, video mode, icon, and every asset behind the loading bar.
 #include "frame/setup.h"
+#include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
+#include "frame/layout.h"
 #include "desktop/controls.h"
-#include "highscore/spray.h"
 #include <SDL_image.h>
 #include <cstdlib>
 #include <cstring>
-
-SDL_Surface *screen = nullptr;
-SDL_Surface *images[IMG_COUNT];
-Mix_Chunk *sounds[SND_COUNT];
-Mix_Music *title_music = nullptr;
-Mix_Music *highscore_music = nullptr;
-Mix_Music *game_musics[GAME_MUSIC_COUNT];
-SDL_Surface *zen_background = nullptr;
-SDL_Rect option_box;
 
 // Images and sounds together: the loading bar's full run.
 enum { LOADING_STEPS = IMG_COUNT + SND_COUNT };
@@ -29,7 +21,7 @@ struct ZenFill {
 };
 static const ZenFill zen_fills[] = {
     /*  x    y    w    h      R    G    B  */
-    {   0,   0, 640, 480,     0,   0,   0 },  // black
+    {   0,   0, SCREEN_W, SCREEN_H,     0,   0,   0 },  // black
     {  31,  39, 577,  88,   165, 165, 165 },  // grey
     {  31, 127, 577, 313,    74, 115,  24 },  // green
 };
@@ -66,17 +58,17 @@ static void loading_step(int step)
     SDL_Surface *loading = images[IMG_LOADING];
     SDL_Rect dest;
     if (step == 0) {
-        dest.x = (640 - loading->w) / 2;
-        dest.y = (480 - loading->h) / 2;
+        dest.x = (SCREEN_W - loading->w) / 2;
+        dest.y = (SCREEN_H - loading->h) / 2;
         dest.w = loading->w;
         dest.h = loading->h;
         my_blit(loading, nullptr, screen, &dest);
-        my_updaterect(screen, (640 - loading->w) / 2, (480 - loading->h) / 2, loading->w, loading->h);
+        my_updaterect(screen, (SCREEN_W - loading->w) / 2, (SCREEN_H - loading->h) / 2, loading->w, loading->h);
         return;
     }
     SDL_Surface *bar = images[IMG_BAR];
-    Sint32 bx = (640 - bar->w) * step / LOADING_STEPS;
-    Sint32 by = (480 - loading->h) / 2 + loading->h;
+    Sint32 bx = (SCREEN_W - bar->w) * step / LOADING_STEPS;
+    Sint32 by = (SCREEN_H - loading->h) / 2 + loading->h;
     dest.x = bx;
     dest.y = by;
     dest.w = bar->w;
@@ -101,7 +93,7 @@ static void load_image(int i)
 
 static void build_zen_background()
 {
-    SDL_Surface *plain = SDL_CreateRGBSurface(0, 640, 480, 16, 0, 0, 0, 0);
+    SDL_Surface *plain = SDL_CreateRGBSurface(0, SCREEN_W, SCREEN_H, 16, 0, 0, 0, 0);
     for (const ZenFill &fill : zen_fills) {
         SDL_Rect rect = {fill.x, fill.y, fill.w, fill.h};
         my_fillrect(plain, &rect, SDL_MapRGB(plain->format, fill.r, fill.g, fill.b));
@@ -120,9 +112,9 @@ static void compute_option_box()
     }
     option_box.w = most + 4;
     option_box.h = total;
-    option_box.x = (640 - option_box.w) / 2;
-    // From 640, not 480: the box's centre sits at y 320, below the title picture.
-    option_box.y = (640 - option_box.h) / 2;
+    option_box.x = (SCREEN_W - option_box.w) / 2;
+    // From the width, not the height: the box's centre sits at y 320, below the title picture.
+    option_box.y = (SCREEN_W - option_box.h) / 2;
 }
 
 static Mix_Music *load_music(const char *path)
@@ -170,14 +162,14 @@ void setup()
         atexit(close_audio_at_exit);
 
     if (use_fullscreen == 1) {
-        screen = SDL_SetVideoMode(640, 480, 16, SDL_FULLSCREEN);
+        screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_FULLSCREEN);
         if (screen == nullptr) {
             sdl_message("\nWarning: I could not set up fullscreen video for 640x480 mode.");
             use_fullscreen = 0;
         }
     }
     if (use_fullscreen == 0) {
-        screen = SDL_SetVideoMode(640, 480, 16, SDL_HWSURFACE);
+        screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_HWSURFACE);
         if (screen == nullptr) {
             sdl_message("\nError: I could not set up video for 640x480 mode.");
             exit(1);
@@ -208,5 +200,4 @@ void setup()
     }
 
     srandom(SDL_GetTicks());
-    spray_count = 0;
 }

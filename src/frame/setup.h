@@ -1,21 +1,9 @@
 // Start-up: display, joystick, audio and every asset, loaded once behind the loading bar.
 #pragma once
-#include <SDL.h>
-#include <SDL_mixer.h>
-#include "frame/assets.h"
 
-// --- Display and assets, filled by setup and kept until fw_shutdown ---
-extern SDL_Surface *screen;              // 640 x 480 x 16 display surface
-extern SDL_Surface *images[IMG_COUNT];   // display format, white colour key
-extern Mix_Chunk *sounds[SND_COUNT];     // only when sound is on
-extern Mix_Music *title_music;
-extern Mix_Music *highscore_music;
-extern Mix_Music *game_musics[GAME_MUSIC_COUNT];
-extern SDL_Surface *zen_background;      // plain backdrop, no colour key
-extern SDL_Rect option_box;              // encloses the six title items
-
-// Opens SDL, the joystick and audio, sets the video mode and loads every asset.
-// Called once by main; ends the process with status 1 on a fatal error.
+// Opens SDL, the joystick and audio, sets the video mode and loads every asset into
+// the globals of display.h. Called once by main; ends the process with status 1 on a
+// fatal error.
 void setup();
 // Sets the window icon from data/images/icon.png; called by setup only.
 void seticon();

@@ -2,8 +2,9 @@
 #include "frame/title.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
-#include "desktop/controls.h"
+#include "frame/display.h"
+#include "frame/buttons.h"
+#include "frame/layout.h"
 
 enum { TITLE_ITEMS = 6, EXIT_ITEM = 5 };
 
@@ -24,7 +25,7 @@ static void draw_item(int item, int y, int lit)
 {
     SDL_Surface *image = images[title_option_images[item] + (lit ? 0 : 1)];
     SDL_Rect dest;
-    dest.x = (640 - images[title_option_images[item]]->w) / 2;
+    dest.x = (SCREEN_W - images[title_option_images[item]]->w) / 2;
     dest.y = y;
     dest.w = image->w;
     dest.h = image->h;
@@ -43,8 +44,8 @@ int title()
     SDL_Rect below;
     below.x = 0;
     below.y = images[IMG_TITLE]->h;
-    below.w = 640;
-    below.h = 480 - images[IMG_TITLE]->h;
+    below.w = SCREEN_W;
+    below.h = SCREEN_H - images[IMG_TITLE]->h;
     my_fillrect(screen, &below, SDL_MapRGB(screen->format, 0, 0, 0));
     int y = option_box.y + 2;
     for (int item = 0; item < TITLE_ITEMS; item++) {
@@ -52,28 +53,28 @@ int title()
         draw_item(item, y, 0);
         y += images[title_option_images[item]]->h;
     }
-    my_updaterect(screen, 0, 0, 640, 480);
+    my_updaterect(screen, 0, 0, SCREEN_W, SCREEN_H);
 
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             // The versus bomber's keys are no console buttons: not even a last button here.
-            if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button < CONSOLE_BUTTON_COUNT) {
+            if (event.type == SDL_JOYBUTTONDOWN && is_console_button(event.jbutton.button)) {
                 last_button = event.jbutton.button;
                 switch (event.jbutton.button) {
-                case 0:
+                case BUTTON_UP:
                     if (selected > 0) selected--;
                     break;
-                case 4:
+                case BUTTON_DOWN:
                     if (selected < EXIT_ITEM) selected++;
                     break;
-                case 15:
+                case BUTTON_Y:
                     selected = EXIT_ITEM;
                     break;
-                case 16:
+                case BUTTON_VOLUME_UP:
                     volume_step(+1);
                     break;
-                case 17:
+                case BUTTON_VOLUME_DOWN:
                     volume_step(-1);
                     break;
                 }
@@ -101,7 +102,7 @@ int title()
 
         SDL_Delay(50);
 
-        if (last_button == 13 || last_button == QUIT_MARKER) {
+        if (last_button == BUTTON_B || last_button == QUIT_MARKER) {
             playsound(SND_CONFIRM, -1);
             return selected;
         }

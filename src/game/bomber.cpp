@@ -4,11 +4,12 @@
 #include <cstdlib>
 
 #include "frame/draw.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "game/bombs.h"
 #include "game/game.h"
 #include "game/score.h"
-#include "desktop/controls.h"
+#include "frame/buttons.h"
+#include "frame/layout.h"
 
 const int bombs_per_level[8] = {
     // level 1   2   3   4   5   6    7    8
@@ -30,7 +31,10 @@ int bomber_left_down;
 int bomber_right_right_down;
 int bomber_right_down;
 
-enum { BOMBER_Y = 67, HELD_BOMB_Y = 99, BOMBER_LEFTMOST = 32, BOMBER_RIGHTMOST = 576 };
+// The held bomb sits in the lower half of the bomber's rectangle.
+enum { HELD_BOMB_Y = BOMBER_Y + BOMBER_H - BOMB_SIZE, BOMBER_LEFTMOST = FIELD_LEFT,
+       BOMBER_RIGHTMOST = FIELD_RIGHT - BOMBER_W };
+static_assert(HELD_BOMB_Y == 99 && BOMBER_RIGHTMOST == 576, "bomber places");
 
 void reset_bomber()
 {
@@ -59,19 +63,19 @@ int bomber_button(int button, int pressed)
         return 0;
     switch (button) {
     case BUTTON_BOMBER_LEFT_FAST:
-    case CONSOLE_BOMBER_LEFT_FAST:
+    case BUTTON_L:
         bomber_left_left_down = pressed;
         return 1;
     case BUTTON_BOMBER_LEFT_SLOW:
-    case CONSOLE_BOMBER_LEFT_SLOW:
+    case BUTTON_A:
         bomber_left_down = pressed;
         return 1;
     case BUTTON_BOMBER_RIGHT_SLOW:
-    case CONSOLE_BOMBER_RIGHT_SLOW:
+    case BUTTON_X:
         bomber_right_down = pressed;
         return 1;
     case BUTTON_BOMBER_RIGHT_FAST:
-    case CONSOLE_BOMBER_RIGHT_FAST:
+    case BUTTON_Y:
         bomber_right_right_down = pressed;
         return 1;
     }
@@ -176,7 +180,7 @@ void erase_bomber()
 {
     if (bomber_x == bomber_drawn_x)
         return;
-    SDL_Rect r = {(Sint16)bomber_drawn_x, BOMBER_Y, 32, 64};
+    SDL_Rect r = make_rect(bomber_drawn_x, BOMBER_Y, BOMBER_W, BOMBER_H);
     reserve_rects(1);
     erase(r);
     addrect(r);
@@ -190,16 +194,22 @@ int bomber_face(int happy)
     return happy == 1 ? IMG_BOMBER_HAPPY : IMG_BOMBER_SAD;
 }
 
+SDL_Rect show_bomber(int face)
+{
+    SDL_Rect r = make_rect(bomber_x, BOMBER_Y, BOMBER_W, BOMBER_H);
+    SDL_Rect drawn = r;
+    my_blit(images[face], nullptr, screen, &drawn);
+    return r;
+}
+
 void draw_bomber()
 {
-    SDL_Rect r = {(Sint16)bomber_x, BOMBER_Y, 32, 64};
-    SDL_Rect pushed = r;
-    my_blit(images[bomber_face(bomber_happy)], nullptr, screen, &r);
+    SDL_Rect r = show_bomber(bomber_face(bomber_happy));
     reserve_rects(1);
-    addrect(pushed);
+    addrect(r);
     if (bomber_happy == 0 && bomber_go == 0) {
         // The next wave's first bomb, inside the bomber's rectangle.
-        SDL_Rect held = {(Sint16)bomber_x, HELD_BOMB_Y, 32, 32};
+        SDL_Rect held = make_rect(bomber_x, HELD_BOMB_Y, BOMB_SIZE, BOMB_SIZE);
         my_blit(images[IMG_BOMB0], nullptr, screen, &held);
     }
 }

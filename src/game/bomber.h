@@ -1,5 +1,6 @@
 // The bomber, its waves and the players' levels.
 #pragma once
+#include <SDL.h>
 
 // Wave length for levels 1 to 8.
 extern const int bombs_per_level[8];
@@ -21,18 +22,10 @@ extern int bomber_left_down;         // 16 pixels left a frame
 extern int bomber_right_right_down;  // 32 pixels right a frame
 extern int bomber_right_down;        // 16 pixels right a frame
 
-// Buttons driving the versus bomber: the desktop keys 1 to 4 arrive as 19..22;
-// on the console, buttons the game leaves unused during play.
-enum {
-    CONSOLE_BOMBER_LEFT_FAST = 10,   // L
-    CONSOLE_BOMBER_LEFT_SLOW = 12,   // A
-    CONSOLE_BOMBER_RIGHT_SLOW = 14,  // X
-    CONSOLE_BOMBER_RIGHT_FAST = 15,  // Y
-};
-
 // Puts the bomber at its game-start values (576, standing, happy) and clears its controls.
 void reset_bomber();
-// In versus mode, sets or clears a bomber control for a press (1) or release (0);
+// In versus mode, sets or clears a bomber control for a press (1) or release (0) of
+// the desktop keys 1 to 4 or, on the console, L, A, X and Y, which play leaves unused;
 // returns 1 when button is one of them, else 0 (always 0 outside versus mode).
 int bomber_button(int button, int pressed);
 // Clears the four versus controls (after the pause screen swallowed their releases).
@@ -49,6 +42,8 @@ void end_wave();
 void erase_bomber();
 // Draws the bomber's face (and the held bomb between waves) and adds its rectangle.
 void draw_bomber();
+// Draws image face at the bomber's place and returns that rectangle; adds and pushes nothing.
+SDL_Rect show_bomber(int face);
 // The bomber's face for that mood (1 happy, 0 sad): amazed instead at 10000 points
 // of the current player, except in versus mode.
 int bomber_face(int happy);

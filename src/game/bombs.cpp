@@ -5,8 +5,9 @@
 #include <SDL_mixer.h>
 
 #include "frame/draw.h"
+#include "frame/layout.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "game/game.h"
 #include "game/score.h"
 #include "highscore/scorefile.h"
@@ -16,11 +17,8 @@ Drop drops[MAX_DROPS];
 int no_active_bombs;
 int explode_the_bombs;
 
-enum {
-    BOMB_START_Y = 96, GROUND_Y = 416, CATCH_TOP = 336, STACK_TOP = 352, ROW_HEIGHT = 32,
-    DROP_FLOOR = 440, DROP_LEFT = 32, DROP_RIGHT = 600, SPLASH_CHANNEL = 1, FUSE_CHANNEL = 2,
-    EVENT_CHANNEL = 3,
-};
+// Drops end on the floor below the stack or at the wall's edges, a drop's width in.
+enum { BOMB_START_Y = 96, DROP_FLOOR = 440, DROP_LEFT = FIELD_LEFT, DROP_RIGHT = FIELD_RIGHT - 8 };
 
 void addbomb(int bx)
 {
@@ -106,9 +104,9 @@ static void catch_bomb(Bomb *b)
     b->alive = 0;
     // The splash leaves from the top of the bucket row the bomb fell into.
     addsplash(b->x + 16, STACK_TOP + ROW_HEIGHT * ((b->y - CATCH_TOP) / ROW_HEIGHT));
-    playsound(SND_SPLASH1 + lv - 1, SPLASH_CHANNEL);
+    playsound(SND_SPLASH1 + lv - 1, CHANNEL_SPLASH);
     int p = (b->x * 255) / screen->w;
-    Mix_SetPanning(SPLASH_CHANNEL, (Uint8)(255 - p), (Uint8)p);
+    Mix_SetPanning(CHANNEL_SPLASH, (Uint8)(255 - p), (Uint8)p);
     score[player] += lv;
     // Drawn before the best score is raised, so the marker shows this catch beat it.
     reserve_rects(2);
@@ -119,7 +117,7 @@ static void catch_bomb(Bomb *b)
         highscore = score[player];
         if (have_highscore[player] == 0) {
             have_highscore[player] = 1;
-            playsound(SND_HIGHSCORE, EVENT_CHANNEL);
+            playsound(SND_HIGHSCORE, CHANNEL_EVENTS);
         }
     } else {
         have_highscore[player] = 0;
@@ -127,7 +125,7 @@ static void catch_bomb(Bomb *b)
     if (score[player] >= one_up_score[player]) {
         if (num_buckets[player] < 3)
             num_buckets[player] += 1;
-        playsound(SND_ONEUP, EVENT_CHANNEL);
+        playsound(SND_ONEUP, CHANNEL_EVENTS);
         one_up_score[player] += 1000;
     }
 }
@@ -208,9 +206,9 @@ void fuse_sound()
     if (use_sound != 1)
         return;
     if (no_active_bombs == 0) {
-        if (frame % 5 == 0 || !Mix_Playing(FUSE_CHANNEL))
-            playsound(SND_FUSE, FUSE_CHANNEL);
-    } else if (Mix_Playing(FUSE_CHANNEL)) {
-        Mix_HaltChannel(FUSE_CHANNEL);
+        if (frame % 5 == 0 || !Mix_Playing(CHANNEL_FUSE))
+            playsound(SND_FUSE, CHANNEL_FUSE);
+    } else if (Mix_Playing(CHANNEL_FUSE)) {
+        Mix_HaltChannel(CHANNEL_FUSE);
     }
 }

@@ -1,15 +1,17 @@
 // Controls and buckets: the direction buttons and the player's stack of buckets.
 #include "game/buckets.h"
 
+#include "frame/buttons.h"
 #include "frame/draw.h"
+#include "frame/layout.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "game/game.h"
 
 int left_down;
 int right_down;
 
-enum { STACK_TOP = 352, ROW_HEIGHT = 32, STACK_STEP = 24, FIELD_LEFT = 32, FIELD_RIGHT = 608 };
+enum { STACK_STEP = 24 };
 
 // First animation image by width and player; player 1 has red buckets.
 static const int bucket_images[2][2] = {
@@ -25,11 +27,15 @@ int bucket_image(int bucket_width, int who)
 
 int bucket_button(int button, int pressed)
 {
-    if (button >= 1 && button <= 3) {
+    switch (button) {
+    case BUTTON_UP_LEFT:
+    case BUTTON_LEFT:
+    case BUTTON_DOWN_LEFT:
         left_down = pressed;
         return 1;
-    }
-    if (button >= 5 && button <= 7) {
+    case BUTTON_DOWN_RIGHT:
+    case BUTTON_RIGHT:
+    case BUTTON_UP_RIGHT:
         right_down = pressed;
         return 1;
     }
@@ -53,22 +59,27 @@ void move_buckets()
 void erase_buckets()
 {
     // Always the full normal-width, three-row area, whatever the stack is now.
-    SDL_Rect r = {(Sint16)old_x[player], STACK_TOP, 64, 3 * ROW_HEIGHT};
+    SDL_Rect r = make_rect(old_x[player], STACK_TOP, STACK_AREA_W, STACK_AREA_H);
     reserve_rects(1);
     erase(r);
     addrect(r);
     old_x[player] = x[player];
 }
 
-void draw_buckets()
+SDL_Rect show_bucket_row(int row)
 {
     int base = bucket_image(width[player], player);
+    SDL_Rect r = make_rect(x[player], STACK_TOP + ROW_HEIGHT * row, 32 * width[player], ROW_HEIGHT);
+    SDL_Rect drawn = r;
+    my_blit(images[base + (frame / 3 + row) % 3], nullptr, screen, &drawn);
+    return r;
+}
+
+void draw_buckets()
+{
     for (int i = 0; i < num_buckets[player]; i++) {
-        SDL_Rect r = {(Sint16)x[player], (Sint16)(STACK_TOP + ROW_HEIGHT * i),
-                      (Uint16)(32 * width[player]), ROW_HEIGHT};
-        SDL_Rect pushed = r;
-        my_blit(images[base + (frame / 3 + i) % 3], nullptr, screen, &r);
+        SDL_Rect r = show_bucket_row(i);
         reserve_rects(1);
-        addrect(pushed);
+        addrect(r);
     }
 }

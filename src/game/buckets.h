@@ -1,9 +1,10 @@
 // The player's controls and the bucket stack.
 #pragma once
+#include <SDL.h>
 
 // --- Held-direction flags, set on press and cleared on release; 0 at game start ---
-extern int left_down;   // one of buttons 1, 2, 3
-extern int right_down;  // one of buttons 5, 6, 7
+extern int left_down;   // the stick left or one of its left diagonals
+extern int right_down;  // the stick right or one of its right diagonals
 
 // Sets or clears the direction flags for a press (pressed 1) or release (0) of
 // button; returns 1 when the button is a direction button, else 0.
@@ -14,5 +15,8 @@ void move_buckets();
 void erase_buckets();
 // Draws the current player's stack, one animated bucket per row, and adds each row.
 void draw_buckets();
+// Draws row (0 at the top) of the current player's stack as it looks in this frame and
+// returns its rectangle; adds and pushes nothing.
+SDL_Rect show_bucket_row(int row);
 // The first of the three animation images for that width (1 or 2) and player.
 int bucket_image(int bucket_width, int who);

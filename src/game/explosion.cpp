@@ -4,8 +4,9 @@
 #include "game/explosion.h"
 
 #include "frame/draw.h"
+#include "frame/layout.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/buckets.h"
@@ -13,14 +14,11 @@
 #include "game/score.h"
 
 enum {
-    BOMBER_Y = 67,
-    STACK_Y = 352,
     EXPLOSION_FRAMES = 4,
     EXPLOSION_FRAME_MS = 30,
     FLASH_MS = 50,
     DRAIN_STEP_MS = 30,
 };
-
 
 static void push(const SDL_Rect &r)
 {
@@ -41,24 +39,17 @@ static int lowest_bomb()
     return chosen;
 }
 
-static void draw_bomber(int show)
+// The cheering bomber and the top count rows of the stack, frozen at this frame;
+// pushed at once when show is set, else left for the whole-screen push.
+static void draw_scene(int count, int show)
 {
-    SDL_Rect r = make_rect(bomber_x, BOMBER_Y, 32, 64);
-    my_blit(images[bomber_face(1)], NULL, screen, &r);
+    SDL_Rect r = show_bomber(bomber_face(1));
     if (show)
         push(r);
-}
-
-// Draws the top count buckets of the current player's stack, frozen at this frame.
-static void draw_buckets(int count, int show)
-{
-    int base = bucket_image(width[player], player);
     for (int i = 0; i < count; i++) {
-        int image = base + (frame / 3 + i) % 3;
-        SDL_Rect r = make_rect(x[player], STACK_Y + 32 * i, 32 * width[player], 32);
-        my_blit(images[image], NULL, screen, &r);
+        SDL_Rect row = show_bucket_row(i);
         if (show)
-            push(r);
+            push(row);
     }
 }
 
@@ -66,53 +57,53 @@ static void explode_one(Bomb *b)
 {
     b->alive = 0;
 
-    playsound(SND_EXPLOSION, 1);
+    playsound(SND_EXPLOSION, CHANNEL_SPLASH);
     int p = b->x * 255 / screen->w;
     if (p < 0) p = 0;
     if (p > 255) p = 255;
-    Mix_SetPanning(1, (Uint8)(255 - p), (Uint8)p);
+    Mix_SetPanning(CHANNEL_SPLASH, (Uint8)(255 - p), (Uint8)p);
 
     for (int k = 0; k < EXPLOSION_FRAMES; k++) {
-        SDL_Rect r = make_rect(b->x, b->y, 32, 32);
+        SDL_Rect r = make_rect(b->x, b->y, BOMB_SIZE, BOMB_SIZE);
         my_blit(images[k % 2 == 0 ? IMG_EXPLOSION1 : IMG_EXPLOSION2], NULL, screen, &r);
         push(r);
         SDL_Delay(EXPLOSION_FRAME_MS);
     }
 
-    SDL_Rect cell = make_rect(b->x, b->y, 32, 32);
+    SDL_Rect cell = make_rect(b->x, b->y, BOMB_SIZE, BOMB_SIZE);
     erase(cell);
     push(cell);
 
-    draw_bomber(1);
-    draw_buckets(num_buckets[player], 1);
+    // A blast may have reached the bomber or the stack: show them whole again.
+    draw_scene(num_buckets[player], 1);
 }
 
 void explodebombs()
 {
-    // 1-7: the bombs in the air, one by one.
+    // Every bomb in the air goes off on its own, the lowest first.
     for (int i = lowest_bomb(); i >= 0; i = lowest_bomb())
         explode_one(&bombs[i]);
 
-    // 8-9: the big blast and the white flash.
-    Mix_SetPanning(1, 255, 255);
-    playsound(SND_BIGEXPLOSION, 1);
-    SDL_Rect whole = make_rect(0, 0, 640, 480);
+    // Then the big blast, centred, and the screen flashes white.
+    Mix_SetPanning(CHANNEL_SPLASH, 255, 255);
+    playsound(SND_BIGEXPLOSION, CHANNEL_SPLASH);
+    SDL_Rect whole = make_rect(0, 0, SCREEN_W, SCREEN_H);
     SDL_Rect fill = whole;
     my_fillrect(screen, &fill, SDL_MapRGB(screen->format, 255, 255, 255));
     push(whole);
     SDL_Delay(FLASH_MS);
 
-    // 10-14: the scene again, without the bottom bucket.
+    // The scene comes back from the backdrop up, already without the lost bucket,
+    // and reaches the screen in one push.
     erase(whole);
-    draw_bomber(0);
-    draw_buckets(num_buckets[player] - 1, 0);
+    draw_scene(num_buckets[player] - 1, 0);
     drawscore(score[player], player);
     push(whole);
 
-    // 15: let the big explosion ring out before play goes on.
+    // The big explosion rings out before play goes on.
     if (use_sound == 1) {
         do
             SDL_Delay(DRAIN_STEP_MS);
-        while (Mix_Playing(1));
+        while (Mix_Playing(CHANNEL_SPLASH));
     }
 }

@@ -5,9 +5,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "frame/buttons.h"
 #include "frame/draw.h"
+#include "frame/layout.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/buckets.h"
@@ -33,9 +35,6 @@ int vs_mode;
 int game_over;
 int frame;
 
-int rects_pushed;
-long pixels_pushed;
-
 // --- State of the running game call ---
 static int leave;        // end the game after this frame
 static int quit;         // the result: 1 asks the program to quit
@@ -45,27 +44,10 @@ static Uint32 frame_start;
 
 enum { FRAME_MS = 45, NO_SLEEP_AFTER_MS = 33 };
 
-void push_rects()
-{
-    SDL_UpdateRects(screen, num_rects, rects);
-    rects_pushed += num_rects;
-    for (int i = 0; i < num_rects; i++)
-        pixels_pushed += (long)rects[i].w * rects[i].h;
-}
-
-void reserve_rects(int n)
-{
-    if (num_rects + n <= MAX_RECTS)
-        return;
-    push_rects();
-    num_rects = 0;
-}
-
 static void start_game(int mode)
 {
     vs_mode = mode == 2 ? 1 : 0;
-    SDL_Rect whole = {0, 0, 640, 480};
-    erase(whole);
+    erase(make_rect(0, 0, SCREEN_W, SCREEN_H));
     for (int p = 0; p < 2; p++) {
         score[p] = 0;
         one_up_score[p] = 1000;
@@ -85,10 +67,10 @@ static void start_game(int mode)
     clear_drops();
     no_active_bombs = 1;  // else the first frame's fire sees the last game's bombs
     explode_the_bombs = 0;
-    num_rects = 0;
+    clear_rects();
     drawscore(score[0], 0);
-    my_updaterect(screen, 0, 0, 640, 480);
-    num_rects = 0;  // the whole screen is already out
+    my_updaterect(screen, 0, 0, SCREEN_W, SCREEN_H);
+    clear_rects();  // the whole screen is already out
     frame = 0;
     left_down = 0;
     right_down = 0;
@@ -102,9 +84,7 @@ static void start_game(int mode)
 
 static void begin_frame()
 {
-    num_rects = 0;
-    rects_pushed = 0;
-    pixels_pushed = 0;
+    begin_dirty_frame();
     frame_start = SDL_GetTicks();
     frame += 1;
     fire = 0;
@@ -115,30 +95,30 @@ static void press(int button)
     if (bucket_button(button, 1) || bomber_button(button, 1))
         return;
     switch (button) {
-    case 13:
+    case BUTTON_B:
         fire = 1;
         break;
-    case 8:
+    case BUTTON_START:
         if (game_over == 1)
             break;
         leave = pausescreen();
-        if (leave == 2)
+        if (leave == PAUSE_QUIT)
             quit = 1;
         left_down = 0;
         right_down = 0;
         // The pause screen swallowed any release of the bomber's keys too.
         release_bomber_controls();
         break;
-    case 9:
+    case BUTTON_SELECT:
         screencapture(screen, "screenshot.bmp");
         break;
-    case 11:
+    case BUTTON_R:
         leave = 1;
         break;
-    case 16:
+    case BUTTON_VOLUME_UP:
         volume_step(1);
         break;
-    case 17:
+    case BUTTON_VOLUME_DOWN:
         volume_step(-1);
         break;
     }
@@ -211,19 +191,18 @@ static void handle_miss()
     if (explode_the_bombs != 1)
         return;
     push_rects();
-    num_rects = 0;
+    clear_rects();
     explode_the_bombs = 0;
     // The bomber cheers while its bombs go off.
-    SDL_Rect r = {(Sint16)bomber_x, 67, 32, 64};
-    my_blit(images[bomber_face(1)], nullptr, screen, &r);
-    my_updaterect(screen, bomber_x, 67, 32, 64);
+    SDL_Rect r = show_bomber(bomber_face(1));
+    my_updaterect(screen, r.x, r.y, r.w, r.h);
     explodebombs();
     clear_bombs();
     bomber_go = 0;
     lower_level();
     num_buckets[player] -= 1;
     if (num_players == 2 && num_buckets[1 - player] > 0) {
-        SDL_Rect stack = {(Sint16)x[player], 352, 64, 96};
+        SDL_Rect stack = make_rect(x[player], STACK_TOP, STACK_AREA_W, STACK_AREA_H);
         reserve_rects(1);
         erase(stack);
         addrect(stack);

@@ -19,16 +19,6 @@ extern int vs_mode;      // 1 in a versus game
 extern int game_over;    // 1 once both players are out of buckets
 extern int frame;        // +1 every frame, 0 when a wave starts
 
-// --- What the current frame pushed to the display (for measurements) ---
-extern int rects_pushed;   // rectangles handed to SDL_UpdateRects this frame
-extern long pixels_pushed; // their total area in pixels
-
 // Plays one game: mode 0 one player, 1 two players taking turns, 2 versus.
 // Returns 1 when the player asked to quit the program, 0 to go back to the title.
 int game(int mode);
-
-// Makes room for n more dirty rectangles: when the list could not take them, pushes
-// what it holds at once and empties it, so no frame loses a rectangle.
-void reserve_rects(int n);
-// Pushes the dirty list to the display with one SDL_UpdateRects; keeps the list.
-void push_rects();

@@ -6,18 +6,10 @@
 
 #include "frame/draw.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
-#include "desktop/controls.h"
+#include "frame/display.h"
+#include "frame/buttons.h"
 
-enum {
-    PASS_MS = 50,
-    NO_BUTTON = -1,
-    BUTTON_RESUME = 8,
-    BUTTON_LEAVE = 11,
-    BUTTON_VOLUME_UP = 16,
-    BUTTON_VOLUME_DOWN = 17,
-    BUTTON_QUIT = 18,  // acts on release
-};
+enum { PASS_MS = 50, NO_BUTTON = -1 };
 
 int pausescreen()
 {
@@ -34,21 +26,22 @@ int pausescreen()
     int last_pressed = NO_BUTTON;
     int closed = 0;
     for (;;) {
-        // The whole batch is read before done is looked at: 11 then 8 still leaves.
+        // The whole batch is read before done is looked at: R then Start still leaves.
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if ((ev.type == SDL_JOYBUTTONDOWN || ev.type == SDL_JOYBUTTONUP) &&
-                ev.jbutton.button >= CONSOLE_BUTTON_COUNT)
+                !is_console_button(ev.jbutton.button))
                 continue;  // the versus bomber's keys: neither a press nor a release here
             if (ev.type == SDL_JOYBUTTONDOWN) {
                 last_pressed = ev.jbutton.button;
-                if (last_pressed == BUTTON_RESUME) {
+                if (last_pressed == BUTTON_START) {
                     done = 1;
-                } else if (last_pressed == BUTTON_LEAVE) {
+                } else if (last_pressed == BUTTON_R) {
                     done = 1;
                     result = PAUSE_LEAVE;
                 }
-            } else if (ev.type == SDL_JOYBUTTONUP && ev.jbutton.button == BUTTON_QUIT) {
+            } else if (ev.type == SDL_JOYBUTTONUP && ev.jbutton.button == BUTTON_STICK_PRESS) {
+                // The stick press quits on its release.
                 done = 1;
                 result = PAUSE_QUIT;
             } else if (ev.type == SDL_JOYBUTTONUP) {

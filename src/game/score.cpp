@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "frame/draw.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "highscore/scorefile.h"
 
 // --- Score field: six 32 x 32 cells from (416, 2) ---

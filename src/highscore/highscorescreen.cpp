@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
+#include "frame/buttons.h"
 #include "frame/draw.h"
+#include "frame/layout.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"
 
@@ -42,7 +44,7 @@ static int face_for(int best)
 // its top stays one row below the highest point and more of it shows below.
 static void draw_rise_frame(int k, int face)
 {
-    SDL_Rect target = {RISE_X, (Sint16)(k <= 60 ? 126 - k : 67), RISE_W, (Uint16)k};
+    SDL_Rect target = {RISE_X, (Sint16)(k <= 60 ? 126 - k : BOMBER_Y), RISE_W, (Uint16)k};
     SDL_Rect back = target, dst = target;  // my_blit writes the clipped rect back
     my_blit(images[IMG_BACKGROUND], &back, screen, &dst);
     SDL_Rect src = {0, 0, RISE_W, (Uint16)k};
@@ -58,9 +60,9 @@ int highscorescreen()
     loadscore();  // show what the file holds, whatever this run has in memory
 
     // Always the picture: the lettering belongs on the wall, also with the plain backdrop.
-    SDL_Rect whole = {0, 0, 640, 480};
+    SDL_Rect whole = {0, 0, SCREEN_W, SCREEN_H};
     my_blit(images[IMG_BACKGROUND], NULL, screen, &whole);
-    my_updaterect(screen, 0, 0, 640, 480);
+    my_updaterect(screen, 0, 0, SCREEN_W, SCREEN_H);
 
     for (int i = 0; i < MAX_SPRAYDRIPS; i++)
         spraydrips[i].alive = 0;
@@ -80,15 +82,15 @@ int highscorescreen()
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT)
-                state = 2;  // a closed window or a SIGTERM quits, as button 18 does
+                state = 2;  // a closed window or a SIGTERM quits, as the stick press does
             if (event.type != SDL_JOYBUTTONDOWN)
                 continue;
             switch (event.jbutton.button) {
-            case 15: case 11: case 13: state = 1; break;
-            case 18: state = 2; break;
-            case 9: screencapture(screen, "screenshot.bmp"); break;
-            case 17: volume_step(-1); break;
-            case 16: volume_step(+1); break;
+            case BUTTON_Y: case BUTTON_R: case BUTTON_B: state = 1; break;
+            case BUTTON_STICK_PRESS: state = 2; break;
+            case BUTTON_SELECT: screencapture(screen, "screenshot.bmp"); break;
+            case BUTTON_VOLUME_DOWN: volume_step(-1); break;
+            case BUTTON_VOLUME_UP: volume_step(+1); break;
             default: break;
             }
         }

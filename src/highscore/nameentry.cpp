@@ -5,9 +5,11 @@
 
 #include <cstring>
 
+#include "frame/buttons.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
+#include "frame/layout.h"
 #include "highscore/scorefile.h"
 
 enum {
@@ -17,7 +19,6 @@ enum {
     FIRST_LETTER_CELL = 10,
     PASS_MS = 50,
     FINISH_MS = 2000,
-    CHANNEL = 0,
 };
 static_assert(MAX_COMMITTED + 2 <= (int)sizeof highscorer, "preview and terminator fit");
 
@@ -30,23 +31,23 @@ static void draw_name()
 {
     SDL_Surface *strip = images[IMG_LETTERS];
     int cell = strip->w / STRIP_CELLS;
-    SDL_Rect line = {0, NAME_Y, 640, (Uint16)strip->h};
+    SDL_Rect line = {0, NAME_Y, SCREEN_W, (Uint16)strip->h};
     my_fillrect(screen, &line, SDL_MapRGB(screen->format, 0, 0, 0));
 
     int n = (int)strlen(highscorer);
     for (int i = 0; i < n; i++) {
         int k = FIRST_LETTER_CELL + (highscorer[i] - 'A');
         SDL_Rect src = {(Sint16)(k * strip->w / STRIP_CELLS), 0, (Uint16)cell, (Uint16)strip->h};
-        SDL_Rect dst = {(Sint16)((640 - n * cell) / 2 + i * strip->w / STRIP_CELLS), NAME_Y, 0, 0};
+        SDL_Rect dst = {(Sint16)((SCREEN_W - n * cell) / 2 + i * strip->w / STRIP_CELLS), NAME_Y, 0, 0};
         my_blit(strip, &src, screen, &dst);
     }
-    my_updaterect(screen, 0, NAME_Y, 640, strip->h);
+    my_updaterect(screen, 0, NAME_Y, SCREEN_W, strip->h);
 }
 
 // Shows the current letter as the preview after the committed ones.
 static void preview(int step)
 {
-    playsound(SND_SELECT, CHANNEL);
+    playsound(SND_SELECT, CHANNEL_NAME_ENTRY);
     current += step;
     highscorer[committed] = (char)('A' + current);
     highscorer[committed + 1] = '\0';
@@ -57,38 +58,38 @@ static void preview(int step)
 static int press(int button)
 {
     switch (button) {
-    case 2:
+    case BUTTON_LEFT:
         if (current > 0)
             preview(-1);
         return 0;
-    case 6:
+    case BUTTON_RIGHT:
         if (current < 25)
             preview(+1);
         return 0;
-    case 13:
+    case BUTTON_B:
         if (committed == MAX_COMMITTED)
             return 1;
         highscorer[committed] = (char)('A' + current);
         committed++;
         highscorer[committed] = '\0';
         redraw = 1;
-        playsound(SND_SELECT, CHANNEL);
+        playsound(SND_SELECT, CHANNEL_NAME_ENTRY);
         return 0;
-    case 14:
+    case BUTTON_X:
         if (committed > 0) {
             committed--;
             highscorer[committed] = '\0';
             redraw = 1;
-            playsound(SND_CONFIRM, CHANNEL);
+            playsound(SND_CONFIRM, CHANNEL_NAME_ENTRY);
         }
         return 0;
-    case 8:
-    case 12:
+    case BUTTON_START:
+    case BUTTON_A:
         return 1;
-    case 16:
+    case BUTTON_VOLUME_UP:
         volume_step(+1);
         return 0;
-    case 17:
+    case BUTTON_VOLUME_DOWN:
         volume_step(-1);
         return 0;
     default:
@@ -100,11 +101,11 @@ int sign_highscore(int who)
 {
     (void)who;
 
-    SDL_Rect whole = {0, 0, 640, 480};
+    SDL_Rect whole = {0, 0, SCREEN_W, SCREEN_H};
     my_fillrect(screen, &whole, SDL_MapRGB(screen->format, 0, 0, 0));
     SDL_Rect corner = {0, 0, 0, 0};
     my_blit(images[IMG_HIGHSCORE_TITLE], NULL, screen, &corner);
-    my_updaterect(screen, 0, 0, 640, 480);
+    my_updaterect(screen, 0, 0, SCREEN_W, SCREEN_H);
 
     highscorer[0] = '\0';
     committed = 0;
@@ -137,7 +138,7 @@ int sign_highscore(int who)
         SDL_Delay(PASS_MS);
     }
 
-    playsound(SND_EXPLOSION, CHANNEL);
+    playsound(SND_EXPLOSION, CHANNEL_NAME_ENTRY);
     savescore(highscore);
     SDL_Delay(FINISH_MS);
     return 0;

@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include "frame/draw.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
-#include "desktop/controls.h"
-
-enum { SPRAY_CHANNEL = 2 };  // carries both the can-shake and the spray sound
+#include "frame/display.h"
+#include "frame/buttons.h"
+#include "frame/layout.h"
 
 // The stroke font: glyphs 0-9 are the digits, 10-35 the letters A-Z.
 // Strokes (x1,y1, x2,y2) in font units, y downwards; a stroke with x1 = -1 ends the glyph.
@@ -57,6 +56,11 @@ SprayDrip spraydrips[MAX_SPRAYDRIPS];
 int spray_count;
 int quick_spray;
 
+void reset_lettering()
+{
+    spray_count = 0;
+}
+
 // Glyph index of a byte, or -1 when the font has none (its cell stays empty).
 static int glyph_of(unsigned char c)
 {
@@ -73,14 +77,14 @@ int spraytext(const char *text, int y, int image, int scale)
 
     // Shake the can first; the lettering waits until that sound has played out.
     if (use_sound == 1 && !quick_spray) {
-        playsound(SND_CAN_SHAKE, SPRAY_CHANNEL);
+        playsound(SND_CAN_SHAKE, CHANNEL_SPRAY);
         do
             SDL_Delay(100);
-        while (Mix_Playing(SPRAY_CHANNEL));
+        while (Mix_Playing(CHANNEL_SPRAY));
     }
 
     int n = (int)strlen(text);
-    int cx = (640 - n * 6 * scale) / 2;
+    int cx = (SCREEN_W - n * 6 * scale) / 2;
     for (int i = 0; i < n; i++) {
         int g = glyph_of((unsigned char)text[i]);
         for (int s = 0; g >= 0 && s < GRAFFITI_STROKES && graffiti[g][s][0] != -1; s++) {
@@ -95,39 +99,39 @@ int spraytext(const char *text, int y, int image, int scale)
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if ((event.type == SDL_JOYBUTTONDOWN || event.type == SDL_JOYBUTTONUP) &&
-                event.jbutton.button >= CONSOLE_BUTTON_COUNT)
+                !is_console_button(event.jbutton.button))
                 continue;  // the versus bomber's keys mean nothing here
             if (event.type == SDL_JOYBUTTONDOWN) {
-                if (event.jbutton.button == 15)
+                if (event.jbutton.button == BUTTON_Y)
                     return 1;
                 quick_spray = 1;
                 last_pressed = event.jbutton.button;
             } else if (event.type == SDL_JOYBUTTONUP) {
-                if (event.jbutton.button == 18)
+                if (event.jbutton.button == BUTTON_STICK_PRESS)
                     return 2;
-                if (event.jbutton.button == 13)
+                if (event.jbutton.button == BUTTON_B)
                     quick_spray = 1;
-                else if (last_pressed == 17)
+                else if (last_pressed == BUTTON_VOLUME_DOWN)
                     volume_step(-1);
-                else if (last_pressed == 16)
+                else if (last_pressed == BUTTON_VOLUME_UP)
                     volume_step(+1);
             } else if (event.type == SDL_QUIT) {
-                return 2;  // a closed window or a SIGTERM quits, as button 18 does
+                return 2;  // a closed window or a SIGTERM quits, as the stick press does
             }
         }
     }
 
     SDL_Delay(100);
     if (use_sound == 1)
-        Mix_HaltChannel(SPRAY_CHANNEL);
+        Mix_HaltChannel(CHANNEL_SPRAY);
     return 0;
 }
 
 void sprayline(int x1, int y1, int x2, int y2, int image)
 {
     // The hiss is not looped: restart it at a stroke whenever it has run out.
-    if (use_sound == 1 && !quick_spray && !Mix_Playing(SPRAY_CHANNEL))
-        playsound(SND_SPRAY, SPRAY_CHANNEL);
+    if (use_sound == 1 && !quick_spray && !Mix_Playing(CHANNEL_SPRAY))
+        playsound(SND_SPRAY, CHANNEL_SPRAY);
 
     if (x1 == x2) {
         int top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;

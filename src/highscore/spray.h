@@ -17,6 +17,8 @@ extern SprayDrip spraydrips[MAX_SPRAYDRIPS];  // full: a new drip takes over a r
 extern int spray_count;  // dots sprayed since start-up; paces the animation
 extern int quick_spray;  // 1: no per-dot pauses and no spray sounds
 
+// Zeroes the dot count that paces the lettering; called once at start-up.
+void reset_lettering();
 // Sprays text centred, glyph top at y, in paint image, scale pixels per font unit.
 // Returns 0 when done, 1 when the player leaves the screen (15), 2 to quit the program
 // (18, or the quit event).

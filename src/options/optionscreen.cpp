@@ -3,9 +3,11 @@
 #include "options/optionscreen.h"
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include "frame/buttons.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
+#include "frame/layout.h"
 
 // Option items, in the order in which the selection moves through them.
 enum {
@@ -38,7 +40,7 @@ static const int meter_dim[METER_SLOTS] = {
 
 static int column_x(int column, int w)
 {
-    return column == 0 ? LEFT_COLUMN_X : 640 - w;
+    return column == 0 ? LEFT_COLUMN_X : SCREEN_W - w;
 }
 
 void show_option_img(int column, int y, int img)
@@ -102,9 +104,9 @@ static void draw_item(int item, int lit)
     case ITEM_OK: {
         // Lit and dim share the lit image's rectangle.
         int w = images[IMG_OPT_OK]->w, h = images[IMG_OPT_OK]->h;
-        place(lit ? IMG_OPT_OK : IMG_OPT_OK_OFF, (640 - w) / 2, 480 - h);
-        my_updaterect(screen, (640 - w) / 2, 480 - h, w, h);
-        my_updaterect(screen, 0, 0, 640, 480);
+        place(lit ? IMG_OPT_OK : IMG_OPT_OK_OFF, (SCREEN_W - w) / 2, SCREEN_H - h);
+        my_updaterect(screen, (SCREEN_W - w) / 2, SCREEN_H - h, w, h);
+        my_updaterect(screen, 0, 0, SCREEN_W, SCREEN_H);
         break;
     }
     }
@@ -115,13 +117,13 @@ static void draw_screen()
     my_fillrect(screen, NULL, SDL_MapRGB(screen->format, 0, 0, 0));
 
     SDL_Surface *t = images[IMG_OPTIONS_TITLE];
-    place(IMG_OPTIONS_TITLE, (640 - t->w) / 2, 0);
+    place(IMG_OPTIONS_TITLE, (SCREEN_W - t->w) / 2, 0);
     place(IMG_OPT_DETAIL, 0, DETAIL_Y);
     draw_item(ITEM_DETAIL, 1);
 
     SDL_Surface *one = images[IMG_OPT_PLAYER_ONE], *two = images[IMG_OPT_PLAYER_TWO];
     place(IMG_OPT_PLAYER_ONE, LEFT_COLUMN_X, DIFFICULTY_Y - one->h);
-    place(IMG_OPT_PLAYER_TWO, 640 - two->w, DIFFICULTY_Y - two->h);
+    place(IMG_OPT_PLAYER_TWO, SCREEN_W - two->w, DIFFICULTY_Y - two->h);
     place(IMG_OPT_DIFFICULTY, 0, DIFFICULTY_Y);
     draw_item(ITEM_PLAYER1, 0);
     draw_item(ITEM_PLAYER2, 0);
@@ -129,18 +131,18 @@ static void draw_screen()
     if (use_sound) {
         SDL_Surface *fx = images[IMG_OPT_EFFECTS], *mus = images[IMG_OPT_MUSIC];
         place(IMG_OPT_EFFECTS, LEFT_COLUMN_X, VOLUME_Y - fx->h);
-        place(IMG_OPT_MUSIC, 640 - mus->w, VOLUME_Y - mus->h);
+        place(IMG_OPT_MUSIC, SCREEN_W - mus->w, VOLUME_Y - mus->h);
         place(IMG_OPT_VOLUME, 0, VOLUME_Y);
         draw_item(ITEM_EFFECTS, 0);
         draw_item(ITEM_MUSIC, 0);
     }
 
     SDL_Surface *ok = images[IMG_OPT_OK];
-    place(IMG_OPT_OK_OFF, (640 - ok->w) / 2, 480 - ok->h);
-    my_updaterect(screen, 0, 0, 640, 480);
+    place(IMG_OPT_OK_OFF, (SCREEN_W - ok->w) / 2, SCREEN_H - ok->h);
+    my_updaterect(screen, 0, 0, SCREEN_W, SCREEN_H);
 }
 
-// Buttons 2, 6 and 13 on the selected item: change its value, or leave on OK.
+// Left, right and B on the selected item: change its value, or leave on OK.
 static void change_item(int item, int button, int *done)
 {
     if (item == ITEM_DETAIL)
@@ -154,7 +156,7 @@ static void change_item(int item, int button, int *done)
 
     if (!use_sound)
         return;
-    int delta = button == 2 ? -1 : button == 6 ? +1 : 0;
+    int delta = button == BUTTON_LEFT ? -1 : button == BUTTON_RIGHT ? +1 : 0;
     if (item == ITEM_EFFECTS) {
         effects_volume += delta;
         if (effects_volume < 0) effects_volume = 0;
@@ -173,7 +175,7 @@ int optionscreen()
     draw_screen();
     int selection = ITEM_DETAIL, drawn = ITEM_DETAIL;  // item 0 starts lit, silently
     int done = 0, result = 0;
-    // A release of 11 quits only when its press came before this screen opened
+    // A release of R quits only when its press came before this screen opened
     // (held from the title menu); a quick tap here just goes back.
     int back_pressed_here = 0;
 
@@ -182,31 +184,31 @@ int optionscreen()
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_JOYBUTTONDOWN) {
                 switch (event.jbutton.button) {
-                case 11:
+                case BUTTON_R:
                     selection = ITEM_OK;
                     done = 1;
                     back_pressed_here = 1;
                     break;
-                case 0:
+                case BUTTON_UP:
                     if (selection > ITEM_DETAIL)
                         selection--;
                     if (!use_sound && (selection == ITEM_EFFECTS || selection == ITEM_MUSIC))
                         selection = ITEM_PLAYER2;
                     break;
-                case 4:
+                case BUTTON_DOWN:
                     if (selection < ITEM_OK)
                         selection++;
                     if (!use_sound && (selection == ITEM_EFFECTS || selection == ITEM_MUSIC))
                         selection = ITEM_OK;
                     break;
-                case 2: case 6: case 13:
+                case BUTTON_LEFT: case BUTTON_RIGHT: case BUTTON_B:
                     change_item(selection, event.jbutton.button, &done);
                     drawn = NO_ITEM;  // redraw the item (and sound) in this pass
                     break;
                 default:
                     break;
                 }
-            } else if (event.type == SDL_JOYBUTTONUP && event.jbutton.button == 11) {
+            } else if (event.type == SDL_JOYBUTTONUP && event.jbutton.button == BUTTON_R) {
                 done = 1;
                 if (!back_pressed_here)
                     result = 1;

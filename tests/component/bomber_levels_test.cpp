@@ -6,7 +6,7 @@
 #include "harness.h"
 #include "frame/assets.h"
 #include "frame/draw.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/game.h"

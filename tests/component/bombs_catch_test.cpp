@@ -7,7 +7,7 @@
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "frame/assets.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/game.h"

@@ -6,7 +6,7 @@
 #include "frame/assets.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "game/buckets.h"
 #include "game/game.h"
 

@@ -3,7 +3,7 @@
 #include "harness.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 
 class Draw : public HarnessTest {};
 

@@ -2,7 +2,7 @@
 // progress, the plain backdrop, the option box and the window title.
 #include "harness.h"
 #include "frame/draw.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include <cstdio>
 #include <unistd.h>
 

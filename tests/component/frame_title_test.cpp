@@ -1,8 +1,9 @@
 // The title menu: its button table, the quit event, confirmation timing, the
 // volume buttons, the tune, and what it draws.
 #include "harness.h"
+#include "frame/buttons.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "frame/title.h"
 
 class Title : public HarnessTest {};
@@ -111,8 +112,8 @@ TEST_F(Title, QuitEventOnItem2MovesToExitThenConfirms)
 TEST_F(Title, ConfirmationComesAfterThePassDelay)
 {
     // Both polled by the first pass: no select sound for the first highlight.
-    push_press(4);
-    push_press(13);
+    push_press(BUTTON_DOWN);
+    push_press(BUTTON_B);
     EXPECT_EQ(title(), 1);
     EXPECT_EQ(harness_now(), 50u);
     std::vector<MixCall> plays = mix_calls("Mix_PlayChannelTimed");
@@ -133,7 +134,7 @@ TEST_F(Title, ConfirmationComesAfterThePassDelay)
 TEST_F(Title, FirstPassDrawsTheWholeScreenWithItem0Lit)
 {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 0, 255));
-    push_press(13);
+    push_press(BUTTON_B);
     title();
     EXPECT_EQ(lit_items(), 0);
     int title_h = images[IMG_TITLE]->h;
@@ -175,7 +176,7 @@ TEST_F(Title, VolumeButtonsChangeBothAndReachTheMixerAlsoWithoutSound)
 TEST_F(Title, TuneStartsOnceAndAgainWhenItEnds)
 {
     harness_on_delay(2, [] { harness_music_ended(); });
-    harness_on_delay(4, [] { push_press(13); });
+    harness_on_delay(4, [] { push_press(BUTTON_B); });
     title();
     std::vector<MixCall> plays = mix_calls("Mix_PlayMusic");
     ASSERT_EQ(plays.size(), 2u);
@@ -188,7 +189,7 @@ TEST_F(Title, TuneStartsOnceAndAgainWhenItEnds)
     harness_reset();
     Mix_PlayMusic(title_music, 0);
     mix_log_clear();
-    push_press(13);
+    push_press(BUTTON_B);
     title();
     EXPECT_TRUE(mix_calls("Mix_PlayMusic").empty());
     EXPECT_TRUE(mix_calls("Mix_HaltMusic").empty());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "frame/buttons.h"
 #include "bot.h"
 #include "frame/draw.h"
 #include "game/game.h"
@@ -60,7 +61,7 @@ TEST(GameFrameTime, LevelEightWithTheBot)
         if (num_buckets[0] < 2)
             num_buckets[0] = 3;
         if (samples.size() >= 3000)
-            push_press(11);
+            push_press(BUTTON_R);
         else
             bot_step();
         resumed = now_us();

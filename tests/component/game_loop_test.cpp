@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "harness.h"
+#include "frame/buttons.h"
 #include "score_pixels.h"
 #include "bot.h"
 #include "frame/assets.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/buckets.h"
@@ -53,16 +54,16 @@ TEST_F(GameLoopTest, FirstBombLeavesFrom576AndAMissCostsABucket)
     int first_x = -1, buckets_after = -1, level_after = -1;
     play_game(0, [&](int n) {
         if (n == 2)
-            push_press(13);
+            push_press(BUTTON_B);
         if (first_x < 0 && bombs[0].alive)
             first_x = bombs[0].x;
         if (buckets_after < 0 && num_buckets[0] == 2) {
             buckets_after = 2;
             level_after = level[0];
-            push_press(11);
+            push_press(BUTTON_R);
         }
         if (n > 400)
-            push_press(11);
+            push_press(BUTTON_R);
     });
     EXPECT_EQ(first_x, 576);  // the stack waits at 32: the bomb lands
     EXPECT_EQ(buckets_after, 2);
@@ -76,20 +77,20 @@ TEST_F(GameLoopTest, FireDuringAWaveOrAfterGameOverDoesNothing)
     int frame_zeroed = 0;
     play_game(0, [&](int n) {
         if (n == 2 || n == 5)
-            push_press(13);  // 5: a wave already runs
+            push_press(BUTTON_B);  // 5: a wave already runs
         if (frame == 0)
             frame_zeroed++;
         if (n == 10)
             num_buckets[0] = 0;  // fixture: out of buckets
         if (n == 12) {
             EXPECT_EQ(game_over, 1);
-            push_press(13);
-            push_press(8);
+            push_press(BUTTON_B);
+            push_press(BUTTON_START);
         }
         if (n == 14) {
             EXPECT_EQ(frame_zeroed, 1);
             EXPECT_EQ(harness_delay_count(), 14);  // no pause screen ran
-            push_press(11);
+            push_press(BUTTON_R);
         }
     });
     EXPECT_EQ(frame_zeroed, 1);
@@ -99,17 +100,17 @@ TEST_F(GameLoopTest, FireInTheFirstFrameWorksAfterAGameLeftMidWave)
 {
     play_game(0, [&](int n) {
         if (n == 2)
-            push_press(13);
+            push_press(BUTTON_B);
         if (n == 5)
-            push_press(11);  // bombs still in the air
+            push_press(BUTTON_R);  // bombs still in the air
     });
     ASSERT_EQ(no_active_bombs, 0);
     int started = -1;
-    push_press(13);  // read in the new game's first frame
+    push_press(BUTTON_B);  // read in the new game's first frame
     play_game(0, [&](int n) {
         if (n == 1)
             started = bomber_go;
-        push_press(11);
+        push_press(BUTTON_R);
     });
     EXPECT_EQ(started, 1);
 }
@@ -126,11 +127,11 @@ TEST_F(GameLoopTest, LightFramesLast45MsAndAHeldFrameIsNotStretched)
         slept_in.push_back(frame);
         started_at.push_back(harness_now());
         if (frame == 3) {
-            push_press(8);
-            harness_on_delay(harness_delay_count() + 2, [] { push_press(8); });
+            push_press(BUTTON_START);
+            harness_on_delay(harness_delay_count() + 2, [] { push_press(BUTTON_START); });
         }
         if (frame == 6)
-            push_press(11);
+            push_press(BUTTON_R);
     });
     game(0);
     harness_set_delay_hook(nullptr);
@@ -154,7 +155,7 @@ TEST_F(GameLoopTest, TunesFollowOneAnotherAndStopWithTheGame)
         if (n == 3)
             harness_music_ended();
         if (n == 5)
-            push_press(11);
+            push_press(BUTTON_R);
     });
     auto tunes = mix_calls("Mix_PlayMusic");
     ASSERT_EQ(tunes.size(), 2u);
@@ -223,7 +224,7 @@ TEST_F(GameLoopTest, PromptsBlinkAtTheBottomCentreAndGameOverShowsCentred)
         }
         if (n == 75) {
             EXPECT_GT(off_drawn(IMG_PRESS_ESCAPE, escape_at.first, escape_at.second), 0);
-            push_press(11);
+            push_press(BUTTON_R);
         }
     });
 }
@@ -246,9 +247,9 @@ TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
         if (over_at && n > over_at && n <= over_at + 120)
             flips.push_back(player);
         if (over_at && n == over_at + 121)
-            push_press(11);
+            push_press(BUTTON_R);
         if (n > 20000)
-            push_press(11);
+            push_press(BUTTON_R);
     }, true);
     EXPECT_EQ(turns, (std::vector<int>{1, 0, 1, 0, 1}));  // then player 1 plays out alone
     EXPECT_EQ(num_buckets[0] + num_buckets[1], 0);
@@ -264,20 +265,20 @@ TEST_F(GameLoopTest, ADirectionHeldThroughThePauseIsLetGo)
     int x_paused = -1, x_after = -1;
     play_game(0, [&](int n) {
         if (n == 2)
-            push_button(6, 1);  // right held
+            push_button(BUTTON_RIGHT, 1);  // right held
         if (n == 4) {
-            push_press(8);
+            push_press(BUTTON_START);
             // Resume; the direction's release goes to the pause screen.
             harness_on_delay(harness_delay_count() + 2, [] {
-                push_button(6, 0);
-                push_press(8);
+                push_button(BUTTON_RIGHT, 0);
+                push_press(BUTTON_START);
             });
         }
         if (n == 5)
             x_paused = x[0];
         if (n == 9) {
             x_after = x[0];
-            push_press(11);
+            push_press(BUTTON_R);
         }
     });
     EXPECT_EQ(x_paused, 32 + 2 * 24);  // moved in frames 3 and 4 before the pause
@@ -305,7 +306,7 @@ TEST_F(GameLoopTest, TurnChangeErasesTheStackOfThePlayerWhoMissed)
             EXPECT_EQ(off_backdrop(32, 352, 64, 96), 0);
             EXPECT_EQ(off_drawn(bucket_image(width[1], 1) + (frame / 3) % 3, 400, 352), 0);
             checked = 1;
-            push_press(11);
+            push_press(BUTTON_R);
         }
     });
     EXPECT_EQ(checked, 1);
@@ -317,15 +318,15 @@ TEST_F(GameLoopTest, OnlyAPlayerWithBucketsGetsTheTurn)
     play_game(1, [&](int n) {
         if (n == 1) {
             num_buckets[1] = 0;  // fixture: player 1 already out
-            push_press(13);
+            push_press(BUTTON_B);
         }
         if (n > 1 && num_buckets[0] == 2 && !checked) {
             EXPECT_EQ(player, 0);
             checked = 1;
-            push_press(11);
+            push_press(BUTTON_R);
         }
         if (n > 2000)
-            push_press(11);
+            push_press(BUTTON_R);
     });
     EXPECT_EQ(checked, 1);
 }
@@ -339,11 +340,11 @@ TEST_F(GameLoopTest, LeavingMidWaveStillOffersTheNameEntry)
     int result = play_game(0, [&](int) {
         if (!left && have_highscore[0] == 1 && bomber_go == 1) {
             bot_playing = 0;
-            push_press(11);
+            push_press(BUTTON_R);
             left = 1;
         } else if (left == 1) {
-            push_press(13);  // "A"
-            push_press(8);   // finish
+            push_press(BUTTON_B);  // "A"
+            push_press(BUTTON_START);   // finish
             left = 2;
         }
     }, true);
@@ -367,13 +368,13 @@ TEST_F(GameLoopTest, QuitFromThePauseBecomesTheNameEntrysResult)
         if (paused || have_highscore[0] != 1)
             return;
         bot_playing = 0;
-        push_press(8);
+        push_press(BUTTON_START);
         int k = harness_delay_count();
         // The pause's second pass sees Q (button 18) released: quit. The frame
         // then reads what is left of the queue, so the button that finishes the
         // name entry comes while it waits.
-        harness_on_delay(k + 2, [] { push_press(18); });
-        harness_on_delay(k + 4, [] { push_press(12); });
+        harness_on_delay(k + 2, [] { push_press(BUTTON_STICK_PRESS); });
+        harness_on_delay(k + 4, [] { push_press(BUTTON_A); });
         paused = 1;
     }, true);
     EXPECT_EQ(paused, 1);
@@ -386,7 +387,7 @@ TEST_F(GameLoopTest, NoNameEntryWithoutANewBest)
     highscore = 1000000;
     int result = play_game(0, [&](int n) {
         if (n == 3)
-            push_press(11);
+            push_press(BUTTON_R);
     });
     EXPECT_EQ(result, 0);
     EXPECT_NE(access("highscore.dat", F_OK), 0);
@@ -441,7 +442,7 @@ TEST_F(GameLoopTest, AFrameWithEveryPoolFullPushesAllItsRectangles)
             pushed = rects_pushed;
             pixels = pixels_pushed;
             EXPECT_EQ(score[0], caught_before + 8 * MAX_BOMBS);
-            push_press(11);
+            push_press(BUTTON_R);
         }
     });
     // 128 bombs erased, 128 score redraws of 2, 256 drops erased and drawn, and the
@@ -491,7 +492,7 @@ TEST_F(GameLoopTest, BotReachesLevel8)
         if (num_buckets[0] < 2)
             num_buckets[0] = 3;
         if (n > 200000)
-            push_press(11);
+            push_press(BUTTON_R);
     }, true);
     EXPECT_EQ(bot_top_level, 8);
     EXPECT_EQ(level[0], 8);

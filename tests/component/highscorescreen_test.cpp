@@ -9,10 +9,11 @@
 #include <unistd.h>
 
 #include "harness.h"
+#include "frame/buttons.h"
 
 #include "frame/assets.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "highscore/highscorescreen.h"
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"
@@ -99,7 +100,7 @@ int run_highscore(std::function<void(int nth)> script, int *frames = nullptr)
 void leave_after_rise(int nth)
 {
     if (nth == 70)
-        push_button(11, 1);
+        push_button(BUTTON_R, 1);
 }
 
 class HighscoreScreen : public HarnessTest {
@@ -132,7 +133,7 @@ TEST_F(HighscoreScreen, FaceFollowsTheBestScore)
         zen = 1;  // the wall is the picture all the same
         harness_set_music_length(400);
         store_best("ACE", c.best);
-        push_button(4, 1);  // hurries the lettering
+        push_button(BUTTON_DOWN, 1);  // hurries the lettering
         EXPECT_EQ(run_highscore(leave_after_rise), 0);
         EXPECT_EQ(highscore, c.best);
         for (int face : faces) {
@@ -180,7 +181,7 @@ TEST_F(HighscoreScreen, EachTextInItsPaintAndPlace)
         for (Uint16 v : colours[t])
             ASSERT_EQ(colours[(t + 1) % 3].count(v), 0u) << "paints " << t << " and " << (t + 1) % 3 << " share a colour";
 
-    push_button(4, 1);  // hurries the lettering
+    push_button(BUTTON_DOWN, 1);  // hurries the lettering
     EXPECT_EQ(run_highscore(leave_after_rise), 0);
 
     int left[3] = {640, 640, 640}, top[3] = {480, 480, 480}, unknown = 0;
@@ -217,9 +218,9 @@ TEST_F(HighscoreScreen, EachTextInItsPaintAndPlace)
 
 TEST_F(HighscoreScreen, LeavingDuringTheHeadingStopsEverything)
 {
-    push_button(15, 1);
+    push_button(BUTTON_Y, 1);
     int before = spray_count, frames = -1;
-    EXPECT_EQ(run_highscore([](int) { push_button(11, 1); }, &frames), 0);
+    EXPECT_EQ(run_highscore([](int) { push_button(BUTTON_R, 1); }, &frames), 0);
     // Only the "H" is sprayed: strokes of 8, 8 and 5 units at scale 5.
     EXPECT_EQ(spray_count - before, 41 + 41 + 26);
     EXPECT_EQ(frames, 0);
@@ -273,7 +274,7 @@ TEST_F(HighscoreScreen, ButtonsOnceTheLetteringIsDone)
                     push_quit();
                 else
                     push_button(c.button, 1);
-                push_button(16, 1);  // the same frame still handles everything queued
+                push_button(BUTTON_VOLUME_UP, 1);  // the same frame still handles everything queued
             }
         }, &frames);
         EXPECT_EQ(result, c.result) << c.name;
@@ -287,7 +288,7 @@ TEST_F(HighscoreScreen, ScreenshotDuringTheRiseShowsTheBomberPartlyRisen)
 {
     EXPECT_EQ(run_highscore([](int nth) {
         if (nth == 20)
-            push_button(9, 1);
+            push_button(BUTTON_SELECT, 1);
         leave_after_rise(nth);
     }), 0);
     SDL_Surface *file = SDL_LoadBMP("screenshot.bmp");
@@ -307,7 +308,7 @@ TEST_F(HighscoreScreen, ScreenshotDuringTheRiseShowsTheBomberPartlyRisen)
 
 TEST_F(HighscoreScreen, ShowsWhatTheScoreFileHolds)
 {
-    push_button(4, 1);
+    push_button(BUTTON_DOWN, 1);
     // No file: the defaults, whatever this run holds in memory.
     highscore = 777;
     strcpy(highscorer, "ZED");
@@ -319,7 +320,7 @@ TEST_F(HighscoreScreen, ShowsWhatTheScoreFileHolds)
     // A best score signed since: read afresh at the next visit.
     harness_reset();
     store_best("ZED", 777);
-    push_button(4, 1);
+    push_button(BUTTON_DOWN, 1);
     EXPECT_EQ(run_highscore(leave_after_rise), 0);
     EXPECT_EQ(highscore, 777);
     EXPECT_STREQ(highscorer, "ZED");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "frame/buttons.h"
 #include "score_pixels.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
@@ -168,9 +169,9 @@ TEST_F(NameEntryTest, FinishingExplodesOnChannel0SavesThenWaitsTwoSeconds)
 TEST_F(NameEntryTest, TheTuneStartsWithTheFirstEventAndAgainAfterItEnds)
 {
     music_volume = 3;
-    push_press(6);
-    push_press(6);
-    push_press(8);
+    push_press(BUTTON_RIGHT);
+    push_press(BUTTON_RIGHT);
+    push_press(BUTTON_START);
     harness_on_delay(1, [] { harness_music_ended(); });
     sign_highscore(1);
     // The opening plays nothing: the first sound is the select of the first event.
@@ -240,7 +241,7 @@ TEST_F(NameEntryTest, VolumeButtonsMoveBothVolumesSilently)
 
 TEST_F(NameEntryTest, AClosedWindowSavesAtOnceAndIsPassedOn)
 {
-    push_press(6);
+    push_press(BUTTON_RIGHT);
     push_quit();
     EXPECT_EQ(sign_highscore(0), 0);
     EXPECT_EQ(saved_name(), "B");

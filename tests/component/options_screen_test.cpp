@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "frame/buttons.h"
 
 #include "frame/assets.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "options/optionscreen.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(OptionScreen, OpensWithItemZeroLitAndSilent)
         EXPECT_TRUE(shows(IMG_OPT_EFFECTS, 220, 312 - images[IMG_OPT_EFFECTS]->h));
         EXPECT_TRUE(shows(IMG_OPT_MUSIC, right_x(IMG_OPT_MUSIC), 312 - images[IMG_OPT_MUSIC]->h));
         EXPECT_TRUE(shows(IMG_OPT_VOLUME, 0, 312));
-        push_button(11, 1);
+        push_button(BUTTON_R, 1);
     });
     EXPECT_EQ(result, 0);
 }
@@ -163,9 +164,9 @@ TEST_F(OptionScreen, DownWalksEveryItemWithSoundAndStopsSilentlyAtOk)
             EXPECT_EQ(select_sounds(), want) << "pass " << pass;
         }
         if (pass <= 6)
-            push_button(4, 1);
+            push_button(BUTTON_DOWN, 1);
         else
-            push_button(11, 1);
+            push_button(BUTTON_R, 1);
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(select_sounds(), 5);  // 11 on OK is silent too
@@ -175,11 +176,11 @@ TEST_F(OptionScreen, UpOnItemZeroIsSilent)
 {
     run_options([](int pass) {
         if (pass == 1)
-            push_button(0, 1);
+            push_button(BUTTON_UP, 1);
         if (pass == 2) {
             EXPECT_EQ(lit_item(), 0);
             EXPECT_EQ(select_sounds(), 0);
-            push_button(11, 1);
+            push_button(BUTTON_R, 1);
         }
     });
 }
@@ -202,7 +203,7 @@ TEST_F(OptionScreen, WithoutSoundTheVolumeRowIsGoneAndSkipped)
         if (pass <= 5)
             push_button(moves[pass - 1], 1);
         else
-            push_button(11, 1);
+            push_button(BUTTON_R, 1);
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 5, 2, 5, 5}));
@@ -223,7 +224,7 @@ TEST_F(OptionScreen, LeftRightAndConfirmToggleBackdropAndDifficulties)
         int before = *setting, after = c.item == 0 ? 1 - before : 3 - before;
         int result = run_options([&](int pass) {
             if (pass <= c.item) {
-                push_button(4, 1);
+                push_button(BUTTON_DOWN, 1);
             } else if (pass == c.item + 1) {
                 push_button(c.button, 1);
             } else if (pass == c.item + 2) {
@@ -234,7 +235,7 @@ TEST_F(OptionScreen, LeftRightAndConfirmToggleBackdropAndDifficulties)
             } else if (pass == c.item + 3) {
                 EXPECT_EQ(*setting, before);
                 EXPECT_TRUE(item_shows(c.item, true));
-                push_button(11, 1);
+                push_button(BUTTON_R, 1);
             }
         });
         EXPECT_EQ(result, 0);
@@ -259,7 +260,7 @@ TEST_F(OptionScreen, VolumeButtonsStayInRangeAndApplyAtOnce)
         *volume = c.start;
         run_options([&](int pass) {
             if (pass <= c.item) {
-                push_button(4, 1);
+                push_button(BUTTON_DOWN, 1);
             } else if (pass == c.item + 1) {
                 mix_log_clear();
                 push_button(c.button, 1);
@@ -273,7 +274,7 @@ TEST_F(OptionScreen, VolumeButtonsStayInRangeAndApplyAtOnce)
                 if (c.item == 3) {
                     EXPECT_EQ(applied.front().channel, -1);
                 }
-                push_button(11, 1);
+                push_button(BUTTON_R, 1);
             }
         });
     }
@@ -296,13 +297,13 @@ TEST_F(OptionScreen, ConfirmOnOkLeavesWithOneSelectSound)
         harness_reset();
         int result = run_options([&](int pass) {
             if (pass <= 5) {
-                push_button(4, 1);
+                push_button(BUTTON_DOWN, 1);
             } else if (pass == 6) {
                 mix_log_clear();
                 push_button(button, 1);
             } else if (pass > 7) {
                 ADD_FAILURE() << "button " << button << " on OK did not close the screen";
-                push_button(11, 1);
+                push_button(BUTTON_R, 1);
             }
         });
         EXPECT_EQ(result, 0);
@@ -319,10 +320,10 @@ TEST_F(OptionScreen, BackButtonMovesToOkAndLeaves)
         harness_reset();
         int result = run_options([&](int pass) {
             if (pass <= c.item) {
-                push_button(4, 1);
+                push_button(BUTTON_DOWN, 1);
             } else if (pass == c.item + 1) {
                 mix_log_clear();
-                push_button(11, 1);
+                push_button(BUTTON_R, 1);
             }
         });
         EXPECT_EQ(result, 0);
@@ -344,8 +345,8 @@ TEST_F(OptionScreen, ReleaseOfBackQuitsOnlyWhenItsPressCameBeforeTheScreen)
         int result = run_options([&](int pass) {
             if (pass == 2) {
                 if (c.press_here)
-                    push_button(11, 1);
-                push_button(11, 0);
+                    push_button(BUTTON_R, 1);
+                push_button(BUTTON_R, 0);
             }
         });
         EXPECT_EQ(result, c.want) << c.name;
@@ -370,7 +371,7 @@ TEST_F(OptionScreen, TitleTuneStartsAgainWithinOnePass)
             EXPECT_EQ(plays.back().sound, MUSIC_TITLE);
             EXPECT_EQ(plays.back().a, 0);
             EXPECT_EQ(mix_calls("Mix_VolumeMusic").back().a, 3 * 16);
-            push_button(11, 1);
+            push_button(BUTTON_R, 1);
         }
     });
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "frame/buttons.h"
 #include "score_pixels.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
@@ -102,9 +103,9 @@ TEST_F(PauseTest, VolumeStepsOnlyWhenTheButtonIsLetGo)
 {
     effects_volume = music_volume = 3;
     int during = -1;
-    push_button(16, 1);
-    harness_on_delay(1, [&] { during = effects_volume; push_button(16, 0); });
-    harness_on_delay(2, [] { push_button(8, 1); });
+    push_button(BUTTON_VOLUME_UP, 1);
+    harness_on_delay(1, [&] { during = effects_volume; push_button(BUTTON_VOLUME_UP, 0); });
+    harness_on_delay(2, [] { push_button(BUTTON_START, 1); });
     pausescreen();
     EXPECT_EQ(during, 3);
     EXPECT_EQ(effects_volume, 4);
@@ -138,9 +139,9 @@ TEST_F(PauseTest, EffectsHaltedOnEntryOnlyWithSoundOn)
         SetUp();
         use_sound = sound;
         effects_volume = music_volume = 5;
-        push_button(16, 1);
-        push_button(16, 0);
-        harness_on_delay(1, [] { push_button(8, 1); });
+        push_button(BUTTON_VOLUME_UP, 1);
+        push_button(BUTTON_VOLUME_UP, 0);
+        harness_on_delay(1, [] { push_button(BUTTON_START, 1); });
         pausescreen();
         std::vector<MixCall> halts = mix_calls("Mix_HaltChannel");
         if (sound) {
@@ -167,7 +168,7 @@ TEST_F(PauseTest, ANewRandomTuneStartsWhenTheMusicEnds)
     // No music at entry: a tune starts after the first pass; it ends during the
     // third wait and the next one starts in that same pass.
     harness_on_delay(3, [] { harness_music_ended(); });
-    harness_on_delay(5, [] { push_button(8, 1); });
+    harness_on_delay(5, [] { push_button(BUTTON_START, 1); });
     pausescreen();
     std::vector<MixCall> tunes = mix_calls("Mix_PlayMusic");
     ASSERT_EQ(tunes.size(), 2u);
@@ -192,7 +193,7 @@ TEST_F(PauseTest, PausedImageIsCentredAndTakenDownAfterwards)
     harness_on_delay(1, [&] {
         shown = off_image(img, 0, 0, img->w, img->h, px, py, true);
         look("look-pause.png");
-        push_button(8, 1);
+        push_button(BUTTON_START, 1);
     });
     pausescreen();
     EXPECT_EQ(shown, 0);

@@ -7,7 +7,7 @@
 
 #include "harness.h"
 
-#include "frame/setup.h"
+#include "frame/display.h"
 
 // Holds a surface locked for reading. The images carry RLE colour keys, whose
 // lock decodes the whole surface, so lock once per comparison, not per pixel.

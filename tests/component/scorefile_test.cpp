@@ -1,6 +1,6 @@
 // highscore.dat's 20-byte record, its damaged forms, failed saves, and the screenshot.
 #include "harness.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "highscore/scorefile.h"
 #include <cstring>
 #include <fstream>

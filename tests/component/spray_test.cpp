@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "frame/buttons.h"
 
 #include "frame/assets.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 #include "highscore/spray.h"
 
 namespace {
@@ -330,7 +331,7 @@ TEST_F(Spray, ButtonsDuringTheLettering)
 TEST_F(Spray, LeavingSkipsTheFinalPauseAndLeavesTheHissAlone)
 {
     // Pressed while the can is shaken: read only after the first character.
-    push_button(15, 1);
+    push_button(BUTTON_Y, 1);
     spray_count = 0;
     EXPECT_EQ(spraytext("IIII", 100, IMG_SPRAY_CYAN, 5), 1);
     EXPECT_EQ(spray_count, 41);

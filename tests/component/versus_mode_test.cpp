@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "frame/buttons.h"
 #include "bot.h"
 #include "desktop/controls.h"
 #include "frame/assets.h"
@@ -82,8 +83,8 @@ TEST_F(VersusTest, ControlsAreHeldFromPressToReleaseOnlyInVersus)
 {
     const int keys[4] = {BUTTON_BOMBER_LEFT_FAST, BUTTON_BOMBER_LEFT_SLOW, BUTTON_BOMBER_RIGHT_SLOW,
                          BUTTON_BOMBER_RIGHT_FAST};
-    const int console[4] = {CONSOLE_BOMBER_LEFT_FAST, CONSOLE_BOMBER_LEFT_SLOW, CONSOLE_BOMBER_RIGHT_SLOW,
-                            CONSOLE_BOMBER_RIGHT_FAST};
+    const int console[4] = {BUTTON_L, BUTTON_A, BUTTON_X,
+                            BUTTON_Y};
     int *flags[4] = {&bomber_left_left_down, &bomber_left_down, &bomber_right_down, &bomber_right_right_down};
     for (int k = 0; k < 4; k++) {
         for (int button : {keys[k], console[k]}) {
@@ -118,7 +119,7 @@ TEST_F(VersusTest, SteeredBomberDropsOnTheLevelsCadence)
         if (n == 20) {
             EXPECT_EQ(bomber_x, 32);  // 17 moves of 32 from 576
             push_button(BUTTON_BOMBER_LEFT_FAST, 0);
-            push_press(13);
+            push_press(BUTTON_B);
             fired_at = n + 1;
         }
         for (int i = 0; i < MAX_BOMBS; i++) {
@@ -131,7 +132,7 @@ TEST_F(VersusTest, SteeredBomberDropsOnTheLevelsCadence)
         if (n == 21)
             push_button(BUTTON_BOMBER_RIGHT_SLOW, 1);
         if (n == fired_at + 40)
-            push_press(11);
+            push_press(BUTTON_R);
     });
     ASSERT_GE(drops_at.size(), 3u);
     EXPECT_EQ(drops_at[0], fired_at);
@@ -153,7 +154,7 @@ TEST_F(VersusTest, CatchesNeverMakeABestScoreAndNoNameEntryFollows)
             beaten = 1;
         EXPECT_EQ(have_highscore[0], 0);
         if (beaten && n % 50 == 0)
-            push_press(11);
+            push_press(BUTTON_R);
     }, true);
     EXPECT_EQ(beaten, 1);
     EXPECT_EQ(result, 0);
@@ -191,16 +192,16 @@ TEST_F(VersusTest, PauseReleasesHeldBomberControls)
         if (n == 2)
             push_button(BUTTON_BOMBER_LEFT_SLOW, 1);
         if (n == 3) {
-            push_press(8);
+            push_press(BUTTON_START);
             // Resume; the key's release goes to the pause screen.
             harness_on_delay(harness_delay_count() + 2, [] {
                 push_button(BUTTON_BOMBER_LEFT_SLOW, 0);
-                push_press(8);
+                push_press(BUTTON_START);
             });
         }
         if (n == 8) {
             x_after = bomber_x;
-            push_press(11);
+            push_press(BUTTON_R);
         }
     });
     EXPECT_EQ(x_after, 576 - 16);  // one step before the pause, none after it
@@ -212,16 +213,16 @@ TEST_F(VersusTest, BomberKeysDoNothingElsewhere)
 {
     for (int b = BUTTON_BOMBER_LEFT_FAST; b <= BUTTON_BOMBER_RIGHT_FAST; b++)
         push_press(b);
-    push_press(13);
+    push_press(BUTTON_B);
     EXPECT_EQ(title(), 0);  // still on the first item
 
     // Not even as the title's last button: a confirm followed by key 1 in one pass stands.
     harness_reset();
-    push_press(13);
+    push_press(BUTTON_B);
     push_press(BUTTON_BOMBER_LEFT_FAST);
     harness_on_delay(2, [] {
-        push_press(4);
-        push_press(13);
+        push_press(BUTTON_DOWN);
+        push_press(BUTTON_B);
     });
     EXPECT_EQ(title(), 0);
 
@@ -238,7 +239,7 @@ TEST_F(VersusTest, BomberKeysDoNothingElsewhere)
     zen = zen_before;
     for (int b = BUTTON_BOMBER_LEFT_FAST; b <= BUTTON_BOMBER_RIGHT_FAST; b++)
         push_press(b);
-    push_press(11);
+    push_press(BUTTON_R);
     EXPECT_EQ(optionscreen(), 0);
     EXPECT_EQ(zen, zen_before);
     EXPECT_EQ(width[0], width_before);
@@ -251,12 +252,12 @@ TEST_F(VersusTest, BomberKeysDoNothingElsewhere)
             for (int b = BUTTON_BOMBER_LEFT_FAST; b <= BUTTON_BOMBER_RIGHT_FAST; b++)
                 push_button(b, 1);
         if (n == 2) {
-            push_press(13);  // a wave: the bomber walks on its own from here
+            push_press(BUTTON_B);  // a wave: the bomber walks on its own from here
             EXPECT_EQ(bomber_x, 576);
             EXPECT_EQ(bomber_left_left_down + bomber_left_down + bomber_right_down + bomber_right_right_down, 0);
         }
         if (n == 3)
-            push_press(11);
+            push_press(BUTTON_R);
     });
 }
 

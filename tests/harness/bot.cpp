@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "frame/buttons.h"
+#include "frame/layout.h"
 #include "frame/settings.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
@@ -22,11 +24,9 @@ int bot_top_level;
 int bot_signed;
 
 static int seen_frame;   // value of frame at the last step it acted on
-static int holding;      // -1 left (button 2) held, 1 right (button 6), 0 none
-static int left_game;    // 11 already pushed
+static int holding;      // -1 left held, 1 right, 0 none
+static int left_game;    // R already pushed
 
-enum { BUTTON_LEFT = 2, BUTTON_RIGHT = 6, BUTTON_FIRE = 13, BUTTON_LEAVE = 11, BUTTON_FINISH = 8,
-       BUTTON_PREVIOUS_LETTER = 2, BUTTON_NEXT_LETTER = 6 };
 
 void bot_reset()
 {
@@ -84,16 +84,16 @@ struct Target {
 static int targets(Target *out, int w)
 {
     int v = 2 * level[player] + 2;
-    int bottom = 336 + 32 * num_buckets[player];
-    if (bottom > 415)
-        bottom = 415;  // a catch from 416 on comes with the miss
+    int bottom = CATCH_TOP + ROW_HEIGHT * num_buckets[player];
+    if (bottom > GROUND_Y - 1)
+        bottom = GROUND_Y - 1;  // a catch on the ground comes with the miss
     int n = 0;
     for (int i = 0; i < MAX_BOMBS; i++) {
         if (!bombs[i].alive)
             continue;
         Target t = {bombs[i].x - w, bombs[i].x + 32, 0, 0};
         for (int j = 1; bombs[i].y + j * v <= bottom; j++) {
-            if (bombs[i].y + j * v < 336)
+            if (bombs[i].y + j * v < CATCH_TOP)
                 continue;
             if (!t.first)
                 t.first = j;
@@ -120,7 +120,7 @@ static int play_out(const Target *t, int n, int sx, int w)
     int now = 1, caught = 0, lateness = 0;
     for (int k = 0; k < n; k++) {
         int goal = sx < t[k].lo ? t[k].lo : (sx > t[k].hi ? t[k].hi : sx);
-        if (goal > 608 - w || goal < 32)
+        if (goal > FIELD_RIGHT - w || goal < FIELD_LEFT)
             break;
         int steps = ((goal > sx ? goal - sx : sx - goal) + STEP - 1) / STEP;
         int at = now + steps > t[k].first ? now + steps : t[k].first;
@@ -131,10 +131,10 @@ static int play_out(const Target *t, int n, int sx, int w)
             sx += steps * STEP;
         else if (sx > t[k].hi)
             sx -= steps * STEP;
-        if (sx > 608 - w)
-            sx = 608 - w;
-        if (sx < 32)
-            sx = 32;
+        if (sx > FIELD_RIGHT - w)
+            sx = FIELD_RIGHT - w;
+        if (sx < FIELD_LEFT)
+            sx = FIELD_LEFT;
         lateness += now + steps;
         now = at;
         caught++;
@@ -157,7 +157,7 @@ static int plan_move(int w)
     const int moves[3] = {0, -1, 1};
     for (int m : moves) {
         int nx = sx + m * STEP;
-        nx = nx < 32 ? 32 : (nx > 608 - w ? 608 - w : nx);
+        nx = nx < FIELD_LEFT ? FIELD_LEFT : (nx > FIELD_RIGHT - w ? FIELD_RIGHT - w : nx);
         int value = play_out(t, n, nx, w);
         if (value > best) {
             best = value;
@@ -187,7 +187,7 @@ static void steer()
         hold(0);
         return;
     }
-    int goal = bombs[low].x >= 320 ? 32 : 608 - w;
+    int goal = bombs[low].x >= 320 ? FIELD_LEFT : FIELD_RIGHT - w;
     int dx = goal - x[player];
     hold(dx < 0 ? -1 : (dx > 0 ? 1 : 0));
 }
@@ -199,12 +199,12 @@ static void sign()
     int current = 0;
     for (const char *c = bot_name; *c; c++) {
         for (; current < *c - 'A'; current++)
-            tap(BUTTON_NEXT_LETTER);
+            tap(BUTTON_RIGHT);
         for (; current > *c - 'A'; current--)
-            tap(BUTTON_PREVIOUS_LETTER);
-        tap(BUTTON_FIRE);
+            tap(BUTTON_LEFT);
+        tap(BUTTON_B);
     }
-    tap(BUTTON_FINISH);
+    tap(BUTTON_START);
     bot_signed = 1;
 }
 
@@ -227,14 +227,14 @@ void bot_step()
     int stop = bot_stop_at_level > 0 && bot_top_level >= bot_stop_at_level;
     if ((game_over == 1 && bot_leave_at_game_over) || stop) {
         hold(0);
-        tap(BUTTON_LEAVE);
+        tap(BUTTON_R);
         left_game = 1;
         return;
     }
     steer();
     if (bot_fire && bomber_go == 0 && no_active_bombs == 1 && game_over == 0 &&
         (num_buckets[0] > 0 || num_buckets[1] > 0))
-        tap(BUTTON_FIRE);
+        tap(BUTTON_B);
 }
 
 int play_game(int mode, std::function<void(int)> each, bool with_bot)

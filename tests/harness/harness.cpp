@@ -3,8 +3,10 @@
 #include "harness_internal.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
+#include "frame/display.h"
 #include "frame/setup.h"
 #include "highscore/scorefile.h"
+#include "highscore/spray.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -250,7 +252,8 @@ void set_main_defaults()
 void harness_reset()
 {
     set_main_defaults();
-    num_rects = 0;
+    clear_rects();
+    dirty_refusals = 0;
     mixer_reset();
     harness_clock = 0;
     delays = 0;
@@ -280,6 +283,7 @@ public:
         }
         set_main_defaults();
         setup();
+        reset_lettering();
         if (use_sound != 1) {
             fprintf(stderr, "harness: setup() could not start the dummy audio driver\n");
             abort();

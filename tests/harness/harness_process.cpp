@@ -2,6 +2,7 @@
 // the real binary.
 #include "harness_internal.h"
 #include "frame/settings.h"
+#include "frame/display.h"
 #include "frame/setup.h"
 #include <csignal>
 #include <cstdio>
