@@ -6,7 +6,7 @@
 #include "frame/draw.h"
 #include "frame/display.h"
 #include "game/bombs.h"
-#include "game/game.h"
+#include "game/state.h"
 #include "game/score.h"
 #include "frame/buttons.h"
 #include "frame/layout.h"
@@ -16,21 +16,6 @@ const int bombs_per_level[8] = {
             10, 20, 30, 40, 50, 75, 100, 150,
 };
 
-int bomber_x;
-int bomber_xm;
-int bomber_xm_time;
-int bomber_go;
-int bomber_happy;
-int bombs_left;
-int drop_bomb;
-int bomber_drawn_x;
-int flying_size;
-
-int bomber_left_left_down;
-int bomber_left_down;
-int bomber_right_right_down;
-int bomber_right_down;
-
 // The held bomb sits in the lower half of the bomber's rectangle.
 enum { HELD_BOMB_Y = BOMBER_Y + BOMBER_H - BOMB_SIZE, BOMBER_LEFTMOST = FIELD_LEFT,
        BOMBER_RIGHTMOST = FIELD_RIGHT - BOMBER_W };
@@ -38,23 +23,23 @@ static_assert(HELD_BOMB_Y == 99 && BOMBER_RIGHTMOST == 576, "bomber places");
 
 void reset_bomber()
 {
-    bomber_x = BOMBER_RIGHTMOST;
-    bomber_xm = 0;
-    bomber_xm_time = 0;
-    bomber_go = 0;
-    bomber_happy = 1;
-    bombs_left = 0;
-    drop_bomb = 0;
-    bomber_drawn_x = BOMBER_RIGHTMOST;
+    bomber.x = BOMBER_RIGHTMOST;
+    bomber.xm = 0;
+    bomber.xm_time = 0;
+    bomber.go = 0;
+    bomber.happy = 1;
+    wave.bombs_left = 0;
+    wave.drop_bomb = 0;
+    bomber.drawn_x = BOMBER_RIGHTMOST;
     release_bomber_controls();
 }
 
 void release_bomber_controls()
 {
-    bomber_left_left_down = 0;
-    bomber_left_down = 0;
-    bomber_right_right_down = 0;
-    bomber_right_down = 0;
+    bomber.left_left_down = 0;
+    bomber.left_down = 0;
+    bomber.right_right_down = 0;
+    bomber.right_down = 0;
 }
 
 int bomber_button(int button, int pressed)
@@ -64,19 +49,19 @@ int bomber_button(int button, int pressed)
     switch (button) {
     case BUTTON_BOMBER_LEFT_FAST:
     case BUTTON_L:
-        bomber_left_left_down = pressed;
+        bomber.left_left_down = pressed;
         return 1;
     case BUTTON_BOMBER_LEFT_SLOW:
     case BUTTON_A:
-        bomber_left_down = pressed;
+        bomber.left_down = pressed;
         return 1;
     case BUTTON_BOMBER_RIGHT_SLOW:
     case BUTTON_X:
-        bomber_right_down = pressed;
+        bomber.right_down = pressed;
         return 1;
     case BUTTON_BOMBER_RIGHT_FAST:
     case BUTTON_Y:
-        bomber_right_right_down = pressed;
+        bomber.right_right_down = pressed;
         return 1;
     }
     return 0;
@@ -84,16 +69,16 @@ int bomber_button(int button, int pressed)
 
 void start_wave(int fired)
 {
-    if (!fired || (num_buckets[0] == 0 && num_buckets[1] == 0) || bomber_go != 0 || no_active_bombs != 1)
+    if (!fired || (players[0].num_buckets == 0 && players[1].num_buckets == 0) || bomber.go != 0 || no_active_bombs != 1)
         return;
-    bombs_left = bombs_per_level[level[player] - 1];
-    drop_bomb = 0;
-    if (half_level[player] == 1)
-        bombs_left /= 2;
-    half_level[player] = 0;
-    bomber_go = 1;
+    wave.bombs_left = bombs_per_level[players[player].level - 1];
+    wave.drop_bomb = 0;
+    if (players[player].half_level == 1)
+        wave.bombs_left /= 2;
+    players[player].half_level = 0;
+    bomber.go = 1;
     frame = 0;
-    bomber_happy = 0;
+    bomber.happy = 0;
     SDL_Rect r = bottom_centred_rect(IMG_PRESS_FIRE);
     reserve_rects(1);
     erase(r);
@@ -102,18 +87,18 @@ void start_wave(int fired)
 
 static void steer_bomber()
 {
-    if (bomber_left_left_down == 1)
-        bomber_x -= 32;
-    else if (bomber_left_down == 1)
-        bomber_x -= 16;
-    if (bomber_x < BOMBER_LEFTMOST)
-        bomber_x = BOMBER_LEFTMOST;
-    if (bomber_right_right_down == 1)
-        bomber_x += 32;
-    else if (bomber_right_down == 1)
-        bomber_x += 16;
-    if (bomber_x > BOMBER_RIGHTMOST)
-        bomber_x = BOMBER_RIGHTMOST;
+    if (bomber.left_left_down == 1)
+        bomber.x -= 32;
+    else if (bomber.left_down == 1)
+        bomber.x -= 16;
+    if (bomber.x < BOMBER_LEFTMOST)
+        bomber.x = BOMBER_LEFTMOST;
+    if (bomber.right_right_down == 1)
+        bomber.x += 32;
+    else if (bomber.right_down == 1)
+        bomber.x += 16;
+    if (bomber.x > BOMBER_RIGHTMOST)
+        bomber.x = BOMBER_RIGHTMOST;
 }
 
 void move_bomber()
@@ -122,53 +107,53 @@ void move_bomber()
         steer_bomber();
         return;
     }
-    if (bomber_go != 1 || bombs_left <= 0)
+    if (bomber.go != 1 || wave.bombs_left <= 0)
         return;
-    int lv = level[player];
-    bomber_x += bomber_xm;
-    if (bomber_x < BOMBER_LEFTMOST) {
-        bomber_x = BOMBER_LEFTMOST;
-        bomber_xm_time = 0;
-    } else if (bomber_x > BOMBER_RIGHTMOST) {
-        bomber_x = BOMBER_RIGHTMOST;
-        bomber_xm_time = 0;
+    int lv = players[player].level;
+    bomber.x += bomber.xm;
+    if (bomber.x < BOMBER_LEFTMOST) {
+        bomber.x = BOMBER_LEFTMOST;
+        bomber.xm_time = 0;
+    } else if (bomber.x > BOMBER_RIGHTMOST) {
+        bomber.x = BOMBER_RIGHTMOST;
+        bomber.xm_time = 0;
     }
-    bomber_xm_time -= 1;
-    if (bomber_xm_time <= 0) {
+    bomber.xm_time -= 1;
+    if (bomber.xm_time <= 0) {
         do
-            bomber_xm = ((rand() % 8) - 4) * 2 * lv;
-        while (bomber_xm == 0);
-        bomber_xm_time = (rand() % (10 * lv)) + 5;
+            bomber.xm = ((rand() % 8) - 4) * 2 * lv;
+        while (bomber.xm == 0);
+        bomber.xm_time = (rand() % (10 * lv)) + 5;
     }
 }
 
 void drop_bombs()
 {
-    if (bomber_go != 1 || bombs_left <= 0)
+    if (bomber.go != 1 || wave.bombs_left <= 0)
         return;
-    int lv = level[player];
+    int lv = players[player].level;
     if (frame % (10 - lv) != 0)
         return;
     if (lv % 2 == 1)
-        drop_bomb = 1 - drop_bomb;
+        wave.drop_bomb = 1 - wave.drop_bomb;
     else
-        drop_bomb = 1;
-    if (drop_bomb == 1) {
-        addbomb(bomber_x);
-        bombs_left -= 1;  // counts even when the pool had no room
+        wave.drop_bomb = 1;
+    if (wave.drop_bomb == 1) {
+        addbomb(bomber.x);
+        wave.bombs_left -= 1;  // counts even when the pool had no room
     }
 }
 
 void end_wave()
 {
-    if (bomber_go != 1 || bombs_left != 0 || no_active_bombs != 1)
+    if (bomber.go != 1 || wave.bombs_left != 0 || no_active_bombs != 1)
         return;
-    bomber_go = 0;
-    level[player] += 1;
-    if (level[player] > 8) {
-        level[player] = 8;
-        if (past_level_8[player] == 0) {
-            past_level_8[player] = 1;
+    bomber.go = 0;
+    players[player].level += 1;
+    if (players[player].level > 8) {
+        players[player].level = 8;
+        if (players[player].past_level_8 == 0) {
+            players[player].past_level_8 = 1;
             playsound(SND_LEVEL8, 3);
         }
     } else {
@@ -178,25 +163,25 @@ void end_wave()
 
 void erase_bomber()
 {
-    if (bomber_x == bomber_drawn_x)
+    if (bomber.x == bomber.drawn_x)
         return;
-    SDL_Rect r = make_rect(bomber_drawn_x, BOMBER_Y, BOMBER_W, BOMBER_H);
+    SDL_Rect r = make_rect(bomber.drawn_x, BOMBER_Y, BOMBER_W, BOMBER_H);
     reserve_rects(1);
     erase(r);
     addrect(r);
-    bomber_drawn_x = bomber_x;
+    bomber.drawn_x = bomber.x;
 }
 
 int bomber_face(int happy)
 {
-    if (score[player] >= 10000 && vs_mode != 1)
+    if (players[player].score >= 10000 && vs_mode != 1)
         return IMG_BOMBER_AMAZED;
     return happy == 1 ? IMG_BOMBER_HAPPY : IMG_BOMBER_SAD;
 }
 
 SDL_Rect show_bomber(int face)
 {
-    SDL_Rect r = make_rect(bomber_x, BOMBER_Y, BOMBER_W, BOMBER_H);
+    SDL_Rect r = make_rect(bomber.x, BOMBER_Y, BOMBER_W, BOMBER_H);
     SDL_Rect drawn = r;
     my_blit(images[face], nullptr, screen, &drawn);
     return r;
@@ -204,12 +189,12 @@ SDL_Rect show_bomber(int face)
 
 void draw_bomber()
 {
-    SDL_Rect r = show_bomber(bomber_face(bomber_happy));
+    SDL_Rect r = show_bomber(bomber_face(bomber.happy));
     reserve_rects(1);
     addrect(r);
-    if (bomber_happy == 0 && bomber_go == 0) {
+    if (bomber.happy == 0 && bomber.go == 0) {
         // The next wave's first bomb, inside the bomber's rectangle.
-        SDL_Rect held = make_rect(bomber_x, HELD_BOMB_Y, BOMB_SIZE, BOMB_SIZE);
+        SDL_Rect held = make_rect(bomber.x, HELD_BOMB_Y, BOMB_SIZE, BOMB_SIZE);
         my_blit(images[IMG_BOMB0], nullptr, screen, &held);
     }
 }
@@ -220,7 +205,7 @@ void erase_flying_number()
         return;
     reserve_rects(1);
     erase_flying_numbers(flying_size);
-    flying_size += half_level[player] == 1 ? -1 : 1;
+    flying_size += players[player].half_level == 1 ? -1 : 1;
     if (flying_size > 20)
         flying_size = 0;
 }
@@ -233,14 +218,14 @@ void draw_flying_number()
     int g = rand() % 128 + 128;
     int b = rand() % 128 + 128;
     reserve_rects(7);
-    draw_flying_numbers(level[player] - 1, flying_size, r, g, b);
+    draw_flying_numbers(players[player].level - 1, flying_size, r, g, b);
 }
 
 void lower_level()
 {
-    if (level[player] > 1) {
-        level[player] -= 1;
-        half_level[player] = 1;
+    if (players[player].level > 1) {
+        players[player].level -= 1;
+        players[player].half_level = 1;
         flying_size = 20;
     }
 }

@@ -5,22 +5,7 @@
 // Wave length for levels 1 to 8.
 extern const int bombs_per_level[8];
 
-// --- The bomber, shared by both players ---
-extern int bomber_x;        // left edge of the sprite, 32..576
-extern int bomber_xm;       // speed in pixels per frame, negative to the left
-extern int bomber_xm_time;  // moves left before a new speed is chosen
-extern int bomber_go;       // 1 while a wave runs
-extern int bomber_happy;    // face: 1 happy, 0 sad
-extern int bombs_left;      // bombs still to drop in this wave
-extern int drop_bomb;       // on odd levels flips every cadence tick; 1 drops a bomb
-extern int bomber_drawn_x;  // x at which the bomber was last drawn
-extern int flying_size;     // size of the level announcement, 0 when none is shown
-
-// --- Versus mode: the bomber player's held controls, set on press, cleared on release ---
-extern int bomber_left_left_down;    // 32 pixels left a frame
-extern int bomber_left_down;         // 16 pixels left a frame
-extern int bomber_right_right_down;  // 32 pixels right a frame
-extern int bomber_right_down;        // 16 pixels right a frame
+// Its state (bomber, wave, flying_size) is in game/state.h.
 
 // Puts the bomber at its game-start values (576, standing, happy) and clears its controls.
 void reset_bomber();

@@ -8,7 +8,7 @@
 #include "frame/layout.h"
 #include "frame/settings.h"
 #include "frame/display.h"
-#include "game/game.h"
+#include "game/state.h"
 #include "game/score.h"
 #include "highscore/scorefile.h"
 
@@ -100,40 +100,40 @@ void erase_bombs_and_drops()
 
 static void catch_bomb(Bomb *b)
 {
-    int lv = level[player];
+    int lv = players[player].level;
     b->alive = 0;
     // The splash leaves from the top of the bucket row the bomb fell into.
     addsplash(b->x + 16, STACK_TOP + ROW_HEIGHT * ((b->y - CATCH_TOP) / ROW_HEIGHT));
     playsound(SND_SPLASH1 + lv - 1, CHANNEL_SPLASH);
     int p = (b->x * 255) / screen->w;
     Mix_SetPanning(CHANNEL_SPLASH, (Uint8)(255 - p), (Uint8)p);
-    score[player] += lv;
+    players[player].score += lv;
     // Drawn before the best score is raised, so the marker shows this catch beat it.
     reserve_rects(2);
-    drawscore(score[player], player);
+    drawscore(players[player].score, player);
     if (vs_mode == 1) {
-        have_highscore[player] = 0;
-    } else if (score[player] > highscore) {
-        highscore = score[player];
-        if (have_highscore[player] == 0) {
-            have_highscore[player] = 1;
+        players[player].have_highscore = 0;
+    } else if (players[player].score > highscore) {
+        highscore = players[player].score;
+        if (players[player].have_highscore == 0) {
+            players[player].have_highscore = 1;
             playsound(SND_HIGHSCORE, CHANNEL_EVENTS);
         }
     } else {
-        have_highscore[player] = 0;
+        players[player].have_highscore = 0;
     }
-    if (score[player] >= one_up_score[player]) {
-        if (num_buckets[player] < 3)
-            num_buckets[player] += 1;
+    if (players[player].score >= players[player].one_up_score) {
+        if (players[player].num_buckets < 3)
+            players[player].num_buckets += 1;
         playsound(SND_ONEUP, CHANNEL_EVENTS);
-        one_up_score[player] += 1000;
+        players[player].one_up_score += 1000;
     }
 }
 
 void fall_bombs()
 {
-    int lv = level[player];
-    int sx = x[player];
+    int lv = players[player].level;
+    int sx = players[player].x;
     for (int i = 0; i < MAX_BOMBS; i++) {
         Bomb *b = &bombs[i];
         if (!b->alive)
@@ -141,7 +141,7 @@ void fall_bombs()
         b->y += 2 * lv + 2;
         if (b->y >= GROUND_Y)
             explode_the_bombs = 1;  // stays in its slot for the explosion
-        if (b->y >= CATCH_TOP && b->y <= CATCH_TOP + ROW_HEIGHT * num_buckets[player] &&
+        if (b->y >= CATCH_TOP && b->y <= CATCH_TOP + ROW_HEIGHT * players[player].num_buckets &&
             b->x >= sx - 32 && b->x <= sx + 32 * width[player])
             catch_bomb(b);
     }

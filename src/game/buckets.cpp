@@ -6,7 +6,7 @@
 #include "frame/layout.h"
 #include "frame/settings.h"
 #include "frame/display.h"
-#include "game/game.h"
+#include "game/state.h"
 
 int left_down;
 int right_down;
@@ -45,31 +45,31 @@ int bucket_button(int button, int pressed)
 void move_buckets()
 {
     if (left_down == 1 && right_down == 0) {
-        x[player] -= STACK_STEP;
-        if (x[player] < FIELD_LEFT)
-            x[player] = FIELD_LEFT;
+        players[player].x -= STACK_STEP;
+        if (players[player].x < FIELD_LEFT)
+            players[player].x = FIELD_LEFT;
     } else if (right_down == 1 && left_down == 0) {
         int rightmost = FIELD_RIGHT - 32 * width[player];
-        x[player] += STACK_STEP;
-        if (x[player] > rightmost)
-            x[player] = rightmost;
+        players[player].x += STACK_STEP;
+        if (players[player].x > rightmost)
+            players[player].x = rightmost;
     }
 }
 
 void erase_buckets()
 {
     // Always the full normal-width, three-row area, whatever the stack is now.
-    SDL_Rect r = make_rect(old_x[player], STACK_TOP, STACK_AREA_W, STACK_AREA_H);
+    SDL_Rect r = make_rect(players[player].old_x, STACK_TOP, STACK_AREA_W, STACK_AREA_H);
     reserve_rects(1);
     erase(r);
     addrect(r);
-    old_x[player] = x[player];
+    players[player].old_x = players[player].x;
 }
 
 SDL_Rect show_bucket_row(int row)
 {
     int base = bucket_image(width[player], player);
-    SDL_Rect r = make_rect(x[player], STACK_TOP + ROW_HEIGHT * row, 32 * width[player], ROW_HEIGHT);
+    SDL_Rect r = make_rect(players[player].x, STACK_TOP + ROW_HEIGHT * row, 32 * width[player], ROW_HEIGHT);
     SDL_Rect drawn = r;
     my_blit(images[base + (frame / 3 + row) % 3], nullptr, screen, &drawn);
     return r;
@@ -77,7 +77,7 @@ SDL_Rect show_bucket_row(int row)
 
 void draw_buckets()
 {
-    for (int i = 0; i < num_buckets[player]; i++) {
+    for (int i = 0; i < players[player].num_buckets; i++) {
         SDL_Rect r = show_bucket_row(i);
         reserve_rects(1);
         addrect(r);

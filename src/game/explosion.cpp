@@ -10,7 +10,7 @@
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/buckets.h"
-#include "game/game.h"
+#include "game/state.h"
 #include "game/score.h"
 
 enum {
@@ -75,7 +75,7 @@ static void explode_one(Bomb *b)
     push(cell);
 
     // A blast may have reached the bomber or the stack: show them whole again.
-    draw_scene(num_buckets[player], 1);
+    draw_scene(players[player].num_buckets, 1);
 }
 
 void explodebombs()
@@ -96,8 +96,8 @@ void explodebombs()
     // The scene comes back from the backdrop up, already without the lost bucket,
     // and reaches the screen in one push.
     erase(whole);
-    draw_scene(num_buckets[player] - 1, 0);
-    drawscore(score[player], player);
+    draw_scene(players[player].num_buckets - 1, 0);
+    drawscore(players[player].score, player);
     push(whole);
 
     // The big explosion rings out before play goes on.

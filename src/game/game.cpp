@@ -1,5 +1,6 @@
 // The game: per-player and game-wide state, the frame loop and its own steps.
 #include "game/game.h"
+#include "game/state.h"
 
 #include <cstdlib>
 #include <SDL.h>
@@ -19,22 +20,6 @@
 #include "highscore/nameentry.h"
 #include "highscore/scorefile.h"
 
-int score[2];
-int one_up_score[2];
-int level[2];
-int half_level[2];
-int past_level_8[2];
-int x[2];
-int old_x[2];
-int have_highscore[2];
-int num_buckets[2];
-
-int player;
-int num_players;
-int vs_mode;
-int game_over;
-int frame;
-
 // --- State of the running game call ---
 static int leave;        // end the game after this frame
 static int quit;         // the result: 1 asks the program to quit
@@ -49,18 +34,18 @@ static void start_game(int mode)
     vs_mode = mode == 2 ? 1 : 0;
     erase(make_rect(0, 0, SCREEN_W, SCREEN_H));
     for (int p = 0; p < 2; p++) {
-        score[p] = 0;
-        one_up_score[p] = 1000;
-        level[p] = 1;
-        half_level[p] = 0;
-        past_level_8[p] = 0;
-        x[p] = 32;
-        old_x[p] = 32;
-        have_highscore[p] = 0;
+        players[p].score = 0;
+        players[p].one_up_score = 1000;
+        players[p].level = 1;
+        players[p].half_level = 0;
+        players[p].past_level_8 = 0;
+        players[p].x = 32;
+        players[p].old_x = 32;
+        players[p].have_highscore = 0;
     }
     num_players = mode == 1 ? 2 : 1;
-    num_buckets[0] = 3;
-    num_buckets[1] = num_players == 2 ? 3 : 0;
+    players[0].num_buckets = 3;
+    players[1].num_buckets = num_players == 2 ? 3 : 0;
     player = 0;
     reset_bomber();
     clear_bombs();
@@ -68,13 +53,13 @@ static void start_game(int mode)
     no_active_bombs = 1;  // else the first frame's fire sees the last game's bombs
     explode_the_bombs = 0;
     clear_rects();
-    drawscore(score[0], 0);
+    drawscore(players[0].score, 0);
     my_updaterect(screen, 0, 0, SCREEN_W, SCREEN_H);
     clear_rects();  // the whole screen is already out
     frame = 0;
     left_down = 0;
     right_down = 0;
-    drop_bomb = 0;
+    wave.drop_bomb = 0;
     leave = 0;
     quit = 0;
     closed = 0;
@@ -161,11 +146,11 @@ static void blink(int img)
 
 static void game_over_display()
 {
-    if (num_buckets[0] != 0 || num_buckets[1] != 0)
+    if (players[0].num_buckets != 0 || players[1].num_buckets != 0)
         return;
     if (game_over == 0) {
         game_over = 1;
-        bomber_happy = 1;
+        bomber.happy = 1;
         SDL_Rect r = centred_rect(IMG_GAME_OVER);
         SDL_Rect drawn = r;
         my_blit(images[IMG_GAME_OVER], nullptr, screen, &drawn);
@@ -175,14 +160,14 @@ static void game_over_display()
     if (num_players == 2 && frame % 40 == 0) {
         player = 1 - player;
         reserve_rects(2);
-        drawscore(score[player], player);
+        drawscore(players[player].score, player);
     }
     blink(IMG_PRESS_ESCAPE);
 }
 
 static void press_fire_prompt()
 {
-    if (bomber_go == 0 && (num_buckets[0] != 0 || num_buckets[1] != 0) && no_active_bombs == 1)
+    if (bomber.go == 0 && (players[0].num_buckets != 0 || players[1].num_buckets != 0) && no_active_bombs == 1)
         blink(IMG_PRESS_FIRE);
 }
 
@@ -198,17 +183,17 @@ static void handle_miss()
     my_updaterect(screen, r.x, r.y, r.w, r.h);
     explodebombs();
     clear_bombs();
-    bomber_go = 0;
+    bomber.go = 0;
     lower_level();
-    num_buckets[player] -= 1;
-    if (num_players == 2 && num_buckets[1 - player] > 0) {
-        SDL_Rect stack = make_rect(x[player], STACK_TOP, STACK_AREA_W, STACK_AREA_H);
+    players[player].num_buckets -= 1;
+    if (num_players == 2 && players[1 - player].num_buckets > 0) {
+        SDL_Rect stack = make_rect(players[player].x, STACK_TOP, STACK_AREA_W, STACK_AREA_H);
         reserve_rects(1);
         erase(stack);
         addrect(stack);
         player = 1 - player;
         reserve_rects(2);
-        drawscore(score[player], player);
+        drawscore(players[player].score, player);
     }
 }
 
@@ -232,9 +217,9 @@ static void pace()
 // Who signs the best score: player 0 first, then player 1; -1 for nobody.
 static int signer()
 {
-    if (have_highscore[0] == 1)
+    if (players[0].have_highscore == 1)
         return 0;
-    if (num_players == 2 && have_highscore[1] == 1)
+    if (num_players == 2 && players[1].have_highscore == 1)
         return 1;
     return -1;
 }

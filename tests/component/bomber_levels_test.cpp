@@ -10,6 +10,7 @@
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/game.h"
+#include "game/state.h"
 
 namespace {
 
@@ -22,11 +23,11 @@ protected:
         player = 0;
         game_over = 0;
         for (int p = 0; p < 2; p++) {
-            level[p] = 1;
-            half_level[p] = 0;
-            past_level_8[p] = 0;
-            score[p] = 0;
-            num_buckets[p] = 3;
+            players[p].level = 1;
+            players[p].half_level = 0;
+            players[p].past_level_8 = 0;
+            players[p].score = 0;
+            players[p].num_buckets = 3;
         }
         reset_bomber();
         clear_bombs();
@@ -53,15 +54,15 @@ TEST_F(BomberTest, WaveLengthsWholeAndHalvedForEveryLevel)
         for (int half = 0; half <= 1; half++) {
             SCOPED_TRACE("level " + std::to_string(lv) + " half " + std::to_string(half));
             reset_bomber();
-            level[0] = lv;
-            half_level[0] = half;
+            players[0].level = lv;
+            players[0].half_level = half;
             frame = 17;
             start_wave(1);
-            EXPECT_EQ(bombs_left, half ? halved_waves[lv - 1] : wave_lengths[lv - 1]);
-            EXPECT_EQ(half_level[0], 0);
-            EXPECT_EQ(bomber_go, 1);
+            EXPECT_EQ(wave.bombs_left, half ? halved_waves[lv - 1] : wave_lengths[lv - 1]);
+            EXPECT_EQ(players[0].half_level, 0);
+            EXPECT_EQ(bomber.go, 1);
             EXPECT_EQ(frame, 0);
-            EXPECT_EQ(bomber_happy, 0);
+            EXPECT_EQ(bomber.happy, 0);
         }
     }
 }
@@ -69,14 +70,14 @@ TEST_F(BomberTest, WaveLengthsWholeAndHalvedForEveryLevel)
 TEST_F(BomberTest, NoWaveWithoutFireOrWhileBombsFallOrWithoutBuckets)
 {
     start_wave(0);
-    EXPECT_EQ(bomber_go, 0);
+    EXPECT_EQ(bomber.go, 0);
     no_active_bombs = 0;
     start_wave(1);
-    EXPECT_EQ(bomber_go, 0);
+    EXPECT_EQ(bomber.go, 0);
     no_active_bombs = 1;
-    num_buckets[0] = num_buckets[1] = 0;
+    players[0].num_buckets = players[1].num_buckets = 0;
     start_wave(1);
-    EXPECT_EQ(bomber_go, 0);
+    EXPECT_EQ(bomber.go, 0);
 }
 
 TEST_F(BomberTest, FramesBetweenBombsForEveryLevel)
@@ -85,13 +86,13 @@ TEST_F(BomberTest, FramesBetweenBombsForEveryLevel)
         SCOPED_TRACE("level " + std::to_string(lv));
         reset_bomber();
         clear_bombs();
-        level[0] = lv;
+        players[0].level = lv;
         start_wave(1);
         std::vector<int> drops_at;
         for (; frame < 200; frame++) {
-            int before = bombs_left;
+            int before = wave.bombs_left;
             drop_bombs();
-            if (bombs_left < before)
+            if (wave.bombs_left < before)
                 drops_at.push_back(frame);
             clear_bombs();  // keep the pool from filling
         }
@@ -107,16 +108,16 @@ TEST_F(BomberTest, SevenSpeedsAndHoldTimesPerLevel)
     srand(12345);
     for (int lv = 1; lv <= 8; lv++) {
         SCOPED_TRACE("level " + std::to_string(lv));
-        level[0] = lv;
-        bomber_go = 1;
-        bombs_left = 1;
+        players[0].level = lv;
+        bomber.go = 1;
+        wave.bombs_left = 1;
         std::set<int> speeds, times;
         for (int i = 0; i < 3000; i++) {
-            bomber_x = 300;
-            bomber_xm_time = 1;  // a new choice in this move
+            bomber.x = 300;
+            bomber.xm_time = 1;  // a new choice in this move
             move_bomber();
-            speeds.insert(bomber_xm);
-            times.insert(bomber_xm_time);
+            speeds.insert(bomber.xm);
+            times.insert(bomber.xm_time);
         }
         std::set<int> expected;
         for (int k : {-4, -3, -2, -1, 1, 2, 3})
@@ -130,39 +131,39 @@ TEST_F(BomberTest, SevenSpeedsAndHoldTimesPerLevel)
 
 TEST_F(BomberTest, KeepsItsSpeedForItsHoldTimeThenStandsWhenTheWaveIsDropped)
 {
-    level[0] = 3;
-    bomber_go = 1;
-    bombs_left = 5;
-    bomber_x = 300;
-    bomber_xm = 6;
-    bomber_xm_time = 4;
+    players[0].level = 3;
+    bomber.go = 1;
+    wave.bombs_left = 5;
+    bomber.x = 300;
+    bomber.xm = 6;
+    bomber.xm_time = 4;
     for (int i = 0; i < 3; i++)
         move_bomber();
-    EXPECT_EQ(bomber_x, 318);
-    EXPECT_EQ(bomber_xm_time, 1);
-    bombs_left = 0;
+    EXPECT_EQ(bomber.x, 318);
+    EXPECT_EQ(bomber.xm_time, 1);
+    wave.bombs_left = 0;
     move_bomber();
-    EXPECT_EQ(bomber_x, 318);
+    EXPECT_EQ(bomber.x, 318);
 }
 
 TEST_F(BomberTest, PinnedAtAWallUntilASpeedLeadsAway)
 {
-    level[0] = 8;
-    bomber_go = 1;
-    bombs_left = 10;
+    players[0].level = 8;
+    bomber.go = 1;
+    wave.bombs_left = 10;
     for (int seed = 1; seed < 200; seed++) {
         srand(seed);
-        bomber_x = 40;
-        bomber_xm = -16;
-        bomber_xm_time = 30;
+        bomber.x = 40;
+        bomber.xm = -16;
+        bomber.xm_time = 30;
         move_bomber();
-        ASSERT_EQ(bomber_x, 32);
-        ASSERT_GE(bomber_xm_time, 5);  // reaching the wall chose a new speed at once
-        if (bomber_xm < 0) {
-            int chosen = bomber_xm_time;
+        ASSERT_EQ(bomber.x, 32);
+        ASSERT_GE(bomber.xm_time, 5);  // reaching the wall chose a new speed at once
+        if (bomber.xm < 0) {
+            int chosen = bomber.xm_time;
             move_bomber();  // pointing at the wall again: stays, chooses again
-            EXPECT_EQ(bomber_x, 32);
-            EXPECT_NE(bomber_xm_time, chosen - 1);
+            EXPECT_EQ(bomber.x, 32);
+            EXPECT_NE(bomber.xm_time, chosen - 1);
             return;
         }
     }
@@ -171,20 +172,20 @@ TEST_F(BomberTest, PinnedAtAWallUntilASpeedLeadsAway)
 
 TEST_F(BomberTest, LevelRisesToEightAndLevel8SoundsOnlyOnce)
 {
-    level[0] = 7;
+    players[0].level = 7;
     const int expected_size[] = {1, 0, 0};  // only the rise to 8 shows its digit
-    for (int wave = 0; wave < 3; wave++) {
-        SCOPED_TRACE("wave " + std::to_string(wave));
+    for (int n = 0; n < 3; n++) {
+        SCOPED_TRACE("wave " + std::to_string(n));
         flying_size = 0;
-        bomber_go = 1;
-        bombs_left = 0;
+        bomber.go = 1;
+        wave.bombs_left = 0;
         end_wave();
-        EXPECT_EQ(bomber_go, 0);
-        EXPECT_EQ(level[0], 8);
-        EXPECT_EQ(flying_size, expected_size[wave]);
+        EXPECT_EQ(bomber.go, 0);
+        EXPECT_EQ(players[0].level, 8);
+        EXPECT_EQ(flying_size, expected_size[n]);
     }
     EXPECT_EQ(plays_of(SND_LEVEL8), 1);
-    EXPECT_EQ(past_level_8[0], 1);
+    EXPECT_EQ(players[0].past_level_8, 1);
     auto plays = mix_calls("Mix_PlayChannelTimed");
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].channel, 3);
@@ -192,45 +193,45 @@ TEST_F(BomberTest, LevelRisesToEightAndLevel8SoundsOnlyOnce)
 
 TEST_F(BomberTest, WaveDoesNotEndWhileBombsFallOrRemain)
 {
-    bomber_go = 1;
-    bombs_left = 1;
+    bomber.go = 1;
+    wave.bombs_left = 1;
     end_wave();
-    EXPECT_EQ(bomber_go, 1);
-    bombs_left = 0;
+    EXPECT_EQ(bomber.go, 1);
+    wave.bombs_left = 0;
     no_active_bombs = 0;
     end_wave();
-    EXPECT_EQ(bomber_go, 1);
-    EXPECT_EQ(level[0], 1);
+    EXPECT_EQ(bomber.go, 1);
+    EXPECT_EQ(players[0].level, 1);
 }
 
 TEST_F(BomberTest, MissLowersTheLevelAndHalvesTheNextWaveButNotAtLevel1)
 {
-    level[0] = 6;
+    players[0].level = 6;
     lower_level();
-    EXPECT_EQ(level[0], 5);
+    EXPECT_EQ(players[0].level, 5);
     EXPECT_EQ(flying_size, 20);
     start_wave(1);
-    EXPECT_EQ(bombs_left, 25);
-    bombs_left = 0;
+    EXPECT_EQ(wave.bombs_left, 25);
+    wave.bombs_left = 0;
     end_wave();  // all 25 caught
-    EXPECT_EQ(level[0], 6);
+    EXPECT_EQ(players[0].level, 6);
     reset_bomber();
     start_wave(1);
-    EXPECT_EQ(bombs_left, 75);
+    EXPECT_EQ(wave.bombs_left, 75);
 
-    level[0] = 1;
+    players[0].level = 1;
     flying_size = 0;
-    half_level[0] = 0;
+    players[0].half_level = 0;
     lower_level();
-    EXPECT_EQ(level[0], 1);
-    EXPECT_EQ(half_level[0], 0);
+    EXPECT_EQ(players[0].level, 1);
+    EXPECT_EQ(players[0].half_level, 0);
     EXPECT_EQ(flying_size, 0);
 }
 
 TEST_F(BomberTest, FlyingNumberGrowsAfterARiseAndShrinksAfterAMiss)
 {
     flying_size = 1;
-    half_level[0] = 0;
+    players[0].half_level = 0;
     int steps = 0;
     while (flying_size != 0 && steps < 50) {
         erase_flying_number();
@@ -238,7 +239,7 @@ TEST_F(BomberTest, FlyingNumberGrowsAfterARiseAndShrinksAfterAMiss)
     }
     EXPECT_EQ(steps, 20);  // sizes 2 to 20, then gone
     flying_size = 20;
-    half_level[0] = 1;
+    players[0].half_level = 1;
     steps = 0;
     while (flying_size != 0 && steps < 50) {
         erase_flying_number();
@@ -270,7 +271,7 @@ TEST_F(BomberTest, FaceFollowsScoreMoodAndMode)
 {
     for (const FaceCase &c : face_cases) {
         SCOPED_TRACE("score " + std::to_string(c.points) + " versus " + std::to_string(c.versus));
-        score[0] = c.points;
+        players[0].score = c.points;
         vs_mode = c.versus;
         EXPECT_EQ(bomber_face(c.happy), c.face);
     }
@@ -310,9 +311,9 @@ TEST_F(BomberTest, DrawnAt67WithTheNextBombHeldBetweenWaves)
     for (const HoldCase &c : hold_cases) {
         SCOPED_TRACE("happy " + std::to_string(c.happy) + " go " + std::to_string(c.go));
         my_fillrect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-        bomber_x = 200;
-        bomber_happy = c.happy;
-        bomber_go = c.go;
+        bomber.x = 200;
+        bomber.happy = c.happy;
+        bomber.go = c.go;
         num_rects = 0;
         draw_bomber();
         ASSERT_EQ(num_rects, 1);  // the held bomb lies inside the bomber's rectangle

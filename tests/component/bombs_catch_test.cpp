@@ -11,6 +11,7 @@
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/game.h"
+#include "game/state.h"
 #include "highscore/scorefile.h"
 
 namespace {
@@ -26,12 +27,12 @@ protected:
         player = 0;
         frame = 1;
         for (int p = 0; p < 2; p++) {
-            score[p] = 0;
-            level[p] = 1;
-            one_up_score[p] = 1000;
-            have_highscore[p] = 0;
-            x[p] = 200;
-            num_buckets[p] = 3;
+            players[p].score = 0;
+            players[p].level = 1;
+            players[p].one_up_score = 1000;
+            players[p].have_highscore = 0;
+            players[p].x = 200;
+            players[p].num_buckets = 3;
         }
         highscore = 500;
         clear_bombs();
@@ -42,7 +43,7 @@ protected:
     // A bomb in slot 0 that lands at y after this frame's fall.
     static void bomb_landing_at(int bx, int by)
     {
-        bombs[0] = {1, bx, by - (2 * level[player] + 2)};
+        bombs[0] = {1, bx, by - (2 * players[player].level + 2)};
     }
 
     static int plays_of(int sound)
@@ -78,13 +79,13 @@ TEST_F(BombsTest, CatchBoundsAreInclusive)
         SCOPED_TRACE("width " + std::to_string(c.bucket_width) + " buckets " + std::to_string(c.buckets) +
                      " bomb " + std::to_string(c.bx) + "," + std::to_string(c.by));
         width[0] = c.bucket_width;
-        num_buckets[0] = c.buckets;
-        score[0] = 0;
+        players[0].num_buckets = c.buckets;
+        players[0].score = 0;
         clear_bombs();
         bomb_landing_at(c.bx, c.by);
         fall_bombs();
         EXPECT_EQ(bombs[0].alive, !c.caught);
-        EXPECT_EQ(score[0], c.caught);
+        EXPECT_EQ(players[0].score, c.caught);
     }
 }
 
@@ -96,7 +97,7 @@ TEST_F(BombsTest, LateCatchWithThreeBucketsScoresAndStillSetsOffTheMiss)
     srand(11);
     fall_bombs();
     EXPECT_EQ(bombs[0].alive, 0);
-    EXPECT_EQ(score[0], 1);
+    EXPECT_EQ(players[0].score, 1);
     EXPECT_EQ(explode_the_bombs, 1);
     // The splash leaves from below the stack, y 448, around the bomb's centre; each
     // drop draws its offset, then its rise, then its life, and flies out by offset / 6.
@@ -132,12 +133,12 @@ TEST_F(BombsTest, EachCatchScoresTheLevelWithThatLevelsSplash)
 {
     for (int lv = 1; lv <= 8; lv++) {
         SCOPED_TRACE("level " + std::to_string(lv));
-        level[0] = lv;
-        score[0] = 100;
+        players[0].level = lv;
+        players[0].score = 100;
         mix_log_clear();
         bomb_landing_at(200, 352);
         fall_bombs();
-        EXPECT_EQ(score[0], 100 + lv);
+        EXPECT_EQ(players[0].score, 100 + lv);
         auto plays = mix_calls("Mix_PlayChannelTimed");
         ASSERT_EQ(plays.size(), 1u);
         EXPECT_EQ(plays[0].sound, SND_SPLASH1 + lv - 1);
@@ -161,15 +162,15 @@ TEST_F(BombsTest, BonusBucketEveryThousandPoints)
 {
     for (const BonusCase &c : bonus_cases) {
         SCOPED_TRACE("score " + std::to_string(c.score_before));
-        score[0] = c.score_before;
-        one_up_score[0] = c.score_before >= 1000 ? (c.score_before / 1000 + 1) * 1000 : 1000;
-        num_buckets[0] = c.buckets_before;
+        players[0].score = c.score_before;
+        players[0].one_up_score = c.score_before >= 1000 ? (c.score_before / 1000 + 1) * 1000 : 1000;
+        players[0].num_buckets = c.buckets_before;
         highscore = 1000000;
         mix_log_clear();
         bomb_landing_at(200, 340);
         fall_bombs();
-        EXPECT_EQ(num_buckets[0], c.buckets_after);
-        EXPECT_EQ(one_up_score[0], c.next_bonus);
+        EXPECT_EQ(players[0].num_buckets, c.buckets_after);
+        EXPECT_EQ(players[0].one_up_score, c.next_bonus);
         EXPECT_EQ(plays_of(SND_ONEUP), c.next_bonus != 1000 ? 1 : 0);
     }
 }
@@ -177,12 +178,12 @@ TEST_F(BombsTest, BonusBucketEveryThousandPoints)
 TEST_F(BombsTest, HighscoreSoundOnlyOnTheCatchThatFirstBeatsTheBest)
 {
     highscore = 10;
-    score[0] = 9;
+    players[0].score = 9;
     int expected_flag[] = {0, 1, 1, 1};  // 10 ties, 11 beats, 12 and 13 keep beating
     for (int flag : expected_flag) {
         bomb_landing_at(200, 340);
         fall_bombs();
-        EXPECT_EQ(have_highscore[0], flag) << "score " << score[0];
+        EXPECT_EQ(players[0].have_highscore, flag) << "score " << players[0].score;
     }
     EXPECT_EQ(highscore, 13);
     EXPECT_EQ(plays_of(SND_HIGHSCORE), 1);
@@ -192,18 +193,18 @@ TEST_F(BombsTest, OvertakenPlayerKeepsTheFlagUntilTheirNextCatch)
 {
     num_players = 2;
     highscore = 20;
-    score[0] = 20;
-    have_highscore[0] = 1;
-    score[1] = 20;
+    players[0].score = 20;
+    players[0].have_highscore = 1;
+    players[1].score = 20;
     player = 1;
     bomb_landing_at(200, 340);
     fall_bombs();  // player 1 goes to 21, above the best
-    EXPECT_EQ(have_highscore[1], 1);
-    EXPECT_EQ(have_highscore[0], 1);
+    EXPECT_EQ(players[1].have_highscore, 1);
+    EXPECT_EQ(players[0].have_highscore, 1);
     player = 0;
     bomb_landing_at(200, 340);
     fall_bombs();  // player 0 reaches 21: not above the best of 21
-    EXPECT_EQ(have_highscore[0], 0);
+    EXPECT_EQ(players[0].have_highscore, 0);
     EXPECT_EQ(highscore, 21);
 }
 

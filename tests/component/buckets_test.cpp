@@ -9,6 +9,7 @@
 #include "frame/display.h"
 #include "game/buckets.h"
 #include "game/game.h"
+#include "game/state.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ protected:
         HarnessTest::SetUp();
         player = 0;
         left_down = right_down = 0;
-        x[0] = x[1] = old_x[0] = old_x[1] = 32;
-        num_buckets[0] = num_buckets[1] = 3;
+        players[0].x = players[1].x = players[0].old_x = players[1].old_x = 32;
+        players[0].num_buckets = players[1].num_buckets = 3;
         width[0] = width[1] = 2;
         num_rects = 0;
     }
@@ -47,11 +48,11 @@ TEST_F(BucketsTest, StackMoves24WithinTheField)
     for (const MoveCase &c : move_cases) {
         SCOPED_TRACE("width " + std::to_string(c.bucket_width) + " from " + std::to_string(c.from));
         width[0] = c.bucket_width;
-        x[0] = c.from;
+        players[0].x = c.from;
         left_down = c.left;
         right_down = c.right;
         move_buckets();
-        EXPECT_EQ(x[0], c.to);
+        EXPECT_EQ(players[0].x, c.to);
     }
 }
 
@@ -73,16 +74,16 @@ TEST_F(BucketsTest, AnyReleaseClearsTheDirectionHoweverManyAreHeld)
 TEST_F(BucketsTest, EraseCoversTheWholeNormalStackAreaAtTheOldPlace)
 {
     width[0] = 1;
-    num_buckets[0] = 1;
-    old_x[0] = 100;
-    x[0] = 124;
+    players[0].num_buckets = 1;
+    players[0].old_x = 100;
+    players[0].x = 124;
     erase_buckets();
     ASSERT_EQ(num_rects, 1);
     EXPECT_EQ(rects[0].x, 100);
     EXPECT_EQ(rects[0].y, 352);
     EXPECT_EQ(rects[0].w, 64);
     EXPECT_EQ(rects[0].h, 96);
-    EXPECT_EQ(old_x[0], 124);
+    EXPECT_EQ(players[0].old_x, 124);
 }
 
 // Pixels at (px, py) that differ from picture img drawn over a black screen.
@@ -113,7 +114,7 @@ TEST_F(BucketsTest, EachRowRunsOnePhaseAheadInThePlayersColourAndWidth)
                              std::to_string(f));
                 player = p;
                 width[p] = w;
-                x[p] = 200;
+                players[p].x = 200;
                 frame = f;
                 num_rects = 0;
                 my_fillrect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
@@ -131,7 +132,7 @@ TEST_F(BucketsTest, EachRowRunsOnePhaseAheadInThePlayersColourAndWidth)
             }
         }
     }
-    num_buckets[0] = 0;
+    players[0].num_buckets = 0;
     player = 0;
     num_rects = 0;
     draw_buckets();

@@ -11,6 +11,7 @@
 #include "game/bombs.h"
 #include "game/explosion.h"
 #include "game/game.h"
+#include "game/state.h"
 #include "highscore/scorefile.h"
 
 namespace {
@@ -28,13 +29,13 @@ protected:
         player = 0;
         vs_mode = 0;
         frame = 7;  // frame / 3 = 2: the top bucket shows the third image
-        bomber_x = 300;
+        bomber.x = 300;
         highscore = 500;
         for (int p = 0; p < 2; p++) {
-            score[p] = 120;
-            x[p] = 96;
+            players[p].score = 120;
+            players[p].x = 96;
             width[p] = 2;
-            num_buckets[p] = 3;
+            players[p].num_buckets = 3;
         }
     }
 
@@ -143,9 +144,9 @@ TEST_F(ExplosionTest, FlashIsWhiteAndTheSceneComesBackOneBucketShorter)
                      " width " + std::to_string(c.bucket_width));
         SetUp();  // a fresh screen and state for each case
         player = c.who;
-        num_buckets[c.who] = c.buckets;
+        players[c.who].num_buckets = c.buckets;
         width[c.who] = c.bucket_width;
-        score[c.who] = 4321;
+        players[c.who].score = 4321;
         put_bomb(3, 200, 250);
         bool white = false;
         harness_set_delay_hook([&](Uint32 ms) {
@@ -167,7 +168,7 @@ TEST_F(ExplosionTest, FlashIsWhiteAndTheSceneComesBackOneBucketShorter)
         }
         EXPECT_EQ(off_sprite(IMG_BOMBER_HAPPY, 300, 67), 0);
         EXPECT_EQ(off_sprite(IMG_NUMBER_4 + 10 * c.who, 416 + 64, 2), 0);
-        EXPECT_EQ(num_buckets[c.who], c.buckets);  // the frame loop takes the bucket
+        EXPECT_EQ(players[c.who].num_buckets, c.buckets);  // the frame loop takes the bucket
         // Left in the dirty list: the score field and the marker area, nothing else.
         ASSERT_EQ(num_rects, 2);
         EXPECT_TRUE(same_rect(rects[0], 416, 2, 192, 32));
@@ -187,7 +188,7 @@ TEST_F(ExplosionTest, DuringTheSequenceTheFullStackAndTheBomberFaceAreRedrawn)
     for (const auto &c : cases) {
         SCOPED_TRACE("score " + std::to_string(c.points) + " versus " + std::to_string(c.versus));
         SetUp();  // a fresh screen and state for each case
-        score[0] = c.points;
+        players[0].score = c.points;
         vs_mode = c.versus;
         put_bomb(0, 500, 300);
         put_bomb(1, 100, 200);

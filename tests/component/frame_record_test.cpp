@@ -18,6 +18,7 @@
 #include "game/bombs.h"
 #include "game/buckets.h"
 #include "game/game.h"
+#include "game/state.h"
 #include "highscore/scorefile.h"
 
 namespace {
@@ -143,9 +144,9 @@ TEST_F(FrameRecordTest, OnePlayerAtLevel8)
     std::vector<std::string> got = record_game(0, 20261222, [](int n) {
         // Fixture: start at level 8 and never run out of buckets.
         if (n == 1)
-            level[0] = 8;
-        if (level[0] > top)
-            top = level[0];
+            players[0].level = 8;
+        if (players[0].level > top)
+            top = players[0].level;
         int nb = 0, nd = 0;
         for (const Bomb &b : bombs)
             nb += b.alive;
@@ -156,8 +157,8 @@ TEST_F(FrameRecordTest, OnePlayerAtLevel8)
         if (nd > most_drops)
             most_drops = nd;
         bot_miss = n >= 1100 && n < 1160;
-        if (num_buckets[0] < 2 && !bot_miss)
-            num_buckets[0] = 3;
+        if (players[0].num_buckets < 2 && !bot_miss)
+            players[0].num_buckets = 3;
         if (n == 2400)
             bot_stop_at_level = 1;
     });

@@ -14,6 +14,7 @@
 #include "bot.h"
 #include "frame/draw.h"
 #include "game/game.h"
+#include "game/state.h"
 #include "highscore/scorefile.h"
 
 namespace {
@@ -53,13 +54,13 @@ TEST(GameFrameTime, LevelEightWithTheBot)
             return;
         }
         double t = now_us();
-        if (resumed >= 0 && !other_sleep && level[0] == 8)
+        if (resumed >= 0 && !other_sleep && players[0].level == 8)
             samples.push_back({t - resumed, rects_pushed, pixels_pushed});
         other_sleep = false;
         // Fixture: stay at level 8 with buckets to spare, for 3000 measured frames.
-        level[0] = 8;
-        if (num_buckets[0] < 2)
-            num_buckets[0] = 3;
+        players[0].level = 8;
+        if (players[0].num_buckets < 2)
+            players[0].num_buckets = 3;
         if (samples.size() >= 3000)
             push_press(BUTTON_R);
         else

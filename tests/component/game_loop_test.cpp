@@ -21,6 +21,7 @@
 #include "game/bombs.h"
 #include "game/buckets.h"
 #include "game/game.h"
+#include "game/state.h"
 #include "highscore/scorefile.h"
 
 namespace {
@@ -57,9 +58,9 @@ TEST_F(GameLoopTest, FirstBombLeavesFrom576AndAMissCostsABucket)
             push_press(BUTTON_B);
         if (first_x < 0 && bombs[0].alive)
             first_x = bombs[0].x;
-        if (buckets_after < 0 && num_buckets[0] == 2) {
+        if (buckets_after < 0 && players[0].num_buckets == 2) {
             buckets_after = 2;
-            level_after = level[0];
+            level_after = players[0].level;
             push_press(BUTTON_R);
         }
         if (n > 400)
@@ -81,7 +82,7 @@ TEST_F(GameLoopTest, FireDuringAWaveOrAfterGameOverDoesNothing)
         if (frame == 0)
             frame_zeroed++;
         if (n == 10)
-            num_buckets[0] = 0;  // fixture: out of buckets
+            players[0].num_buckets = 0;  // fixture: out of buckets
         if (n == 12) {
             EXPECT_EQ(game_over, 1);
             push_press(BUTTON_B);
@@ -109,7 +110,7 @@ TEST_F(GameLoopTest, FireInTheFirstFrameWorksAfterAGameLeftMidWave)
     push_press(BUTTON_B);  // read in the new game's first frame
     play_game(0, [&](int n) {
         if (n == 1)
-            started = bomber_go;
+            started = bomber.go;
         push_press(BUTTON_R);
     });
     EXPECT_EQ(started, 1);
@@ -209,11 +210,11 @@ TEST_F(GameLoopTest, PromptsBlinkAtTheBottomCentreAndGameOverShowsCentred)
         }
         if (n == 45) {
             EXPECT_GT(off_drawn(IMG_PRESS_FIRE, fire_at.first, fire_at.second), 0);
-            num_buckets[0] = 0;  // fixture: out of buckets
+            players[0].num_buckets = 0;  // fixture: out of buckets
         }
         if (n == 46) {
             EXPECT_EQ(game_over, 1);
-            EXPECT_EQ(bomber_happy, 1);
+            EXPECT_EQ(bomber.happy, 1);
             EXPECT_EQ(off_drawn(IMG_GAME_OVER, over_x, over_y), 0);
         }
         if (n == 59) {
@@ -238,7 +239,7 @@ TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
     int last_total = 6, over_at = 0;
     std::vector<int> flips;
     play_game(1, [&](int n) {
-        int total = num_buckets[0] + num_buckets[1];
+        int total = players[0].num_buckets + players[1].num_buckets;
         if (total < last_total && total > 0)
             turns.push_back(player);
         last_total = total;
@@ -252,7 +253,7 @@ TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
             push_press(BUTTON_R);
     }, true);
     EXPECT_EQ(turns, (std::vector<int>{1, 0, 1, 0, 1}));  // then player 1 plays out alone
-    EXPECT_EQ(num_buckets[0] + num_buckets[1], 0);
+    EXPECT_EQ(players[0].num_buckets + players[1].num_buckets, 0);
     ASSERT_GT(over_at, 0);
     int changes = 0;
     for (size_t i = 1; i < flips.size(); i++)
@@ -275,9 +276,9 @@ TEST_F(GameLoopTest, ADirectionHeldThroughThePauseIsLetGo)
             });
         }
         if (n == 5)
-            x_paused = x[0];
+            x_paused = players[0].x;
         if (n == 9) {
-            x_after = x[0];
+            x_after = players[0].x;
             push_press(BUTTON_R);
         }
     });
@@ -293,13 +294,13 @@ TEST_F(GameLoopTest, TurnChangeErasesTheStackOfThePlayerWhoMissed)
     int checked = 0;
     play_game(1, [&](int n) {
         if (n == 1) {
-            x[1] = old_x[1] = 400;
+            players[1].x = players[1].old_x = 400;
             bombs[0] = {1, 500, 400};  // fixture: a lone bomb that lands in frame 5
         }
         if (n == 5) {
-            ASSERT_EQ(num_buckets[0], 2);
+            ASSERT_EQ(players[0].num_buckets, 2);
             EXPECT_EQ(player, 1);
-            EXPECT_EQ(level[0], 1);
+            EXPECT_EQ(players[0].level, 1);
             EXPECT_EQ(off_backdrop(32, 352, 64, 96), 0);
         }
         if (n == 6) {
@@ -317,10 +318,10 @@ TEST_F(GameLoopTest, OnlyAPlayerWithBucketsGetsTheTurn)
     int checked = 0;
     play_game(1, [&](int n) {
         if (n == 1) {
-            num_buckets[1] = 0;  // fixture: player 1 already out
+            players[1].num_buckets = 0;  // fixture: player 1 already out
             push_press(BUTTON_B);
         }
-        if (n > 1 && num_buckets[0] == 2 && !checked) {
+        if (n > 1 && players[0].num_buckets == 2 && !checked) {
             EXPECT_EQ(player, 0);
             checked = 1;
             push_press(BUTTON_R);
@@ -338,7 +339,7 @@ TEST_F(GameLoopTest, LeavingMidWaveStillOffersTheNameEntry)
     bot_fire = 1;
     int left = 0;
     int result = play_game(0, [&](int) {
-        if (!left && have_highscore[0] == 1 && bomber_go == 1) {
+        if (!left && players[0].have_highscore == 1 && bomber.go == 1) {
             bot_playing = 0;
             push_press(BUTTON_R);
             left = 1;
@@ -365,7 +366,7 @@ TEST_F(GameLoopTest, QuitFromThePauseBecomesTheNameEntrysResult)
     bot_fire = 1;
     int paused = 0;
     int result = play_game(0, [&](int) {
-        if (paused || have_highscore[0] != 1)
+        if (paused || players[0].have_highscore != 1)
             return;
         bot_playing = 0;
         push_press(BUTTON_START);
@@ -409,7 +410,7 @@ TEST_F(GameLoopTest, ClosingTheWindowWithANewBestSavesItAndStillQuits)
     bot_fire = 1;
     int closed = 0;
     play_game(0, [&](int) {
-        if (!closed && have_highscore[0] == 1) {
+        if (!closed && players[0].have_highscore == 1) {
             push_quit();
             closed = 1;
         }
@@ -429,19 +430,19 @@ TEST_F(GameLoopTest, AFrameWithEveryPoolFullPushesAllItsRectangles)
     long pixels = 0;
     play_game(0, [&](int n) {
         if (n == 3) {
-            x[0] = 200;
-            level[0] = 8;
+            players[0].x = 200;
+            players[0].level = 8;
             flying_size = 10;  // the level-8 digit: all seven bars
             for (int i = 0; i < MAX_BOMBS; i++)
                 bombs[i] = {1, 200 + (i % 2), 340 - 18};  // in the catch zone after the fall
             for (int i = 0; i < MAX_DROPS; i++)
                 drops[i] = {1, 40, 40 + 2 * i, 100, 0, 0};
-            caught_before = score[0];
+            caught_before = players[0].score;
         }
         if (n == 4) {
             pushed = rects_pushed;
             pixels = pixels_pushed;
-            EXPECT_EQ(score[0], caught_before + 8 * MAX_BOMBS);
+            EXPECT_EQ(players[0].score, caught_before + 8 * MAX_BOMBS);
             push_press(BUTTON_R);
         }
     });
@@ -462,20 +463,20 @@ TEST_F(GameLoopTest, BotBeatsTheBestEarnsABucketAndSignsTheScore)
     bot_name = "BOT";
     int most_buckets_after_1000 = 0;
     int result = play_game(0, [&](int) {
-        if (score[0] >= 1000 && num_buckets[0] > most_buckets_after_1000)
-            most_buckets_after_1000 = num_buckets[0];
+        if (players[0].score >= 1000 && players[0].num_buckets > most_buckets_after_1000)
+            most_buckets_after_1000 = players[0].num_buckets;
     }, true);
     EXPECT_EQ(result, 0);
     EXPECT_GE(bot_top_level, 6);
-    EXPECT_GE(score[0], 1000);
+    EXPECT_GE(players[0].score, 1000);
     EXPECT_GE(plays_of(SND_ONEUP), 1);
     EXPECT_EQ(plays_of(SND_HIGHSCORE), 1);
     EXPECT_EQ(bot_signed, 1);
     EXPECT_STREQ(highscorer, "BOT");
-    EXPECT_EQ(highscore, score[0]);
+    EXPECT_EQ(highscore, players[0].score);
     highscore = 0;
     ASSERT_EQ(loadscore(), 0);
-    EXPECT_EQ(highscore, score[0]);
+    EXPECT_EQ(highscore, players[0].score);
     EXPECT_STREQ(highscorer, "BOT");
 }
 
@@ -489,13 +490,13 @@ TEST_F(GameLoopTest, BotReachesLevel8)
     harness_set_time_limit(20u * 3600 * 1000);
     play_game(0, [&](int n) {
         // Fixture: a player who never runs out, so the bot gets to try level 7 until it clears it.
-        if (num_buckets[0] < 2)
-            num_buckets[0] = 3;
+        if (players[0].num_buckets < 2)
+            players[0].num_buckets = 3;
         if (n > 200000)
             push_press(BUTTON_R);
     }, true);
     EXPECT_EQ(bot_top_level, 8);
-    EXPECT_EQ(level[0], 8);
+    EXPECT_EQ(players[0].level, 8);
     fprintf(stderr, "frames to level 8: %d\n", bot_frames);
 }
 

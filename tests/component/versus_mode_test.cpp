@@ -16,6 +16,7 @@
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/game.h"
+#include "game/state.h"
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"
 #include "options/optionscreen.h"
@@ -60,21 +61,21 @@ const SteerCase steer_cases[] = {
 TEST_F(VersusTest, HeldControlsMoveTheBomberInEveryState)
 {
     vs_mode = 1;
-    level[0] = 1;
+    players[0].level = 1;
     player = 0;
     for (int state = 0; state < 3; state++) {  // a wave, between waves, game over
         for (const SteerCase &c : steer_cases) {
             SCOPED_TRACE("state " + std::to_string(state) + " from " + std::to_string(c.from));
-            bomber_go = state == 0;
-            bombs_left = state == 0 ? 5 : 0;
+            bomber.go = state == 0;
+            wave.bombs_left = state == 0 ? 5 : 0;
             game_over = state == 2;
-            bomber_x = c.from;
-            bomber_left_left_down = c.left_left;
-            bomber_left_down = c.left;
-            bomber_right_down = c.right;
-            bomber_right_right_down = c.right_right;
+            bomber.x = c.from;
+            bomber.left_left_down = c.left_left;
+            bomber.left_down = c.left;
+            bomber.right_down = c.right;
+            bomber.right_right_down = c.right_right;
             move_bomber();
-            EXPECT_EQ(bomber_x, c.to);
+            EXPECT_EQ(bomber.x, c.to);
         }
     }
 }
@@ -85,7 +86,7 @@ TEST_F(VersusTest, ControlsAreHeldFromPressToReleaseOnlyInVersus)
                          BUTTON_BOMBER_RIGHT_FAST};
     const int console[4] = {BUTTON_L, BUTTON_A, BUTTON_X,
                             BUTTON_Y};
-    int *flags[4] = {&bomber_left_left_down, &bomber_left_down, &bomber_right_down, &bomber_right_right_down};
+    int *flags[4] = {&bomber.left_left_down, &bomber.left_down, &bomber.right_down, &bomber.right_right_down};
     for (int k = 0; k < 4; k++) {
         for (int button : {keys[k], console[k]}) {
             SCOPED_TRACE("button " + std::to_string(button));
@@ -96,7 +97,7 @@ TEST_F(VersusTest, ControlsAreHeldFromPressToReleaseOnlyInVersus)
             vs_mode = 1;
             EXPECT_EQ(bomber_button(button, 1), 1);
             EXPECT_EQ(*flags[k], 1);
-            EXPECT_EQ(bomber_left_left_down + bomber_left_down + bomber_right_down + bomber_right_right_down, 1);
+            EXPECT_EQ(bomber.left_left_down + bomber.left_down + bomber.right_down + bomber.right_right_down, 1);
             bomber_button(button, 0);
             EXPECT_EQ(*flags[k], 0);
         }
@@ -113,11 +114,11 @@ TEST_F(VersusTest, SteeredBomberDropsOnTheLevelsCadence)
         if (n == 1) {
             EXPECT_EQ(vs_mode, 1);
             EXPECT_EQ(num_players, 1);
-            EXPECT_EQ(num_buckets[1], 0);
+            EXPECT_EQ(players[1].num_buckets, 0);
             push_button(BUTTON_BOMBER_LEFT_FAST, 1);
         }
         if (n == 20) {
-            EXPECT_EQ(bomber_x, 32);  // 17 moves of 32 from 576
+            EXPECT_EQ(bomber.x, 32);  // 17 moves of 32 from 576
             push_button(BUTTON_BOMBER_LEFT_FAST, 0);
             push_press(BUTTON_B);
             fired_at = n + 1;
@@ -150,9 +151,9 @@ TEST_F(VersusTest, CatchesNeverMakeABestScoreAndNoNameEntryFollows)
     bot_fire = 1;
     int beaten = 0;
     int result = play_game(2, [&](int n) {
-        if (score[0] > 3)
+        if (players[0].score > 3)
             beaten = 1;
-        EXPECT_EQ(have_highscore[0], 0);
+        EXPECT_EQ(players[0].have_highscore, 0);
         if (beaten && n % 50 == 0)
             push_press(BUTTON_R);
     }, true);
@@ -170,19 +171,19 @@ TEST_F(VersusTest, VersusCatchClearsAFlagLeftFromBefore)
 {
     vs_mode = 1;
     player = 0;
-    level[0] = 1;
-    x[0] = 200;
-    num_buckets[0] = 3;
-    score[0] = 100;
+    players[0].level = 1;
+    players[0].x = 200;
+    players[0].num_buckets = 3;
+    players[0].score = 100;
     highscore = 50;
-    have_highscore[0] = 1;
+    players[0].have_highscore = 1;
     clear_bombs();
     bombs[0] = {1, 200, 340};
     fall_bombs();
     EXPECT_EQ(bombs[0].alive, 0);
-    EXPECT_EQ(score[0], 101);
+    EXPECT_EQ(players[0].score, 101);
     EXPECT_EQ(highscore, 50);
-    EXPECT_EQ(have_highscore[0], 0);
+    EXPECT_EQ(players[0].have_highscore, 0);
 }
 
 TEST_F(VersusTest, PauseReleasesHeldBomberControls)
@@ -200,7 +201,7 @@ TEST_F(VersusTest, PauseReleasesHeldBomberControls)
             });
         }
         if (n == 8) {
-            x_after = bomber_x;
+            x_after = bomber.x;
             push_press(BUTTON_R);
         }
     });
@@ -253,8 +254,8 @@ TEST_F(VersusTest, BomberKeysDoNothingElsewhere)
                 push_button(b, 1);
         if (n == 2) {
             push_press(BUTTON_B);  // a wave: the bomber walks on its own from here
-            EXPECT_EQ(bomber_x, 576);
-            EXPECT_EQ(bomber_left_left_down + bomber_left_down + bomber_right_down + bomber_right_right_down, 0);
+            EXPECT_EQ(bomber.x, 576);
+            EXPECT_EQ(bomber.left_left_down + bomber.left_down + bomber.right_down + bomber.right_right_down, 0);
         }
         if (n == 3)
             push_press(BUTTON_R);

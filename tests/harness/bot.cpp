@@ -11,6 +11,7 @@
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/game.h"
+#include "game/state.h"
 
 int bot_playing;
 int bot_miss;
@@ -83,8 +84,8 @@ struct Target {
 // The bombs in the air as catch windows, the most urgent (earliest last chance) first.
 static int targets(Target *out, int w)
 {
-    int v = 2 * level[player] + 2;
-    int bottom = CATCH_TOP + ROW_HEIGHT * num_buckets[player];
+    int v = 2 * players[player].level + 2;
+    int bottom = CATCH_TOP + ROW_HEIGHT * players[player].num_buckets;
     if (bottom > GROUND_Y - 1)
         bottom = GROUND_Y - 1;  // a catch on the ground comes with the miss
     int n = 0;
@@ -148,9 +149,9 @@ static int plan_move(int w)
 {
     Target t[MAX_BOMBS];
     int n = targets(t, w);
-    int sx = x[player];
+    int sx = players[player].x;
     if (n == 0) {
-        int dx = bomber_x + 16 - w / 2 - sx;
+        int dx = bomber.x + 16 - w / 2 - sx;
         return dx < -12 ? -1 : (dx > 12 ? 1 : 0);
     }
     int best_move = 0, best = -1000000;
@@ -188,7 +189,7 @@ static void steer()
         return;
     }
     int goal = bombs[low].x >= 320 ? FIELD_LEFT : FIELD_RIGHT - w;
-    int dx = goal - x[player];
+    int dx = goal - players[player].x;
     hold(dx < 0 ? -1 : (dx > 0 ? 1 : 0));
 }
 
@@ -214,13 +215,13 @@ void bot_step()
         return;  // a sleep inside the frame (explosion, pause): act once per frame
     seen_frame = frame;
     bot_frames++;
-    if (level[player] > bot_top_level)
-        bot_top_level = level[player];
+    if (players[player].level > bot_top_level)
+        bot_top_level = players[player].level;
 
     if (left_game) {
         // The loop ends after this frame; queue the name entry's buttons when it follows.
         if (!bot_signed && bot_name &&
-            (have_highscore[0] == 1 || (num_players == 2 && have_highscore[1] == 1)))
+            (players[0].have_highscore == 1 || (num_players == 2 && players[1].have_highscore == 1)))
             sign();
         return;
     }
@@ -232,8 +233,8 @@ void bot_step()
         return;
     }
     steer();
-    if (bot_fire && bomber_go == 0 && no_active_bombs == 1 && game_over == 0 &&
-        (num_buckets[0] > 0 || num_buckets[1] > 0))
+    if (bot_fire && bomber.go == 0 && no_active_bombs == 1 && game_over == 0 &&
+        (players[0].num_buckets > 0 || players[1].num_buckets > 0))
         tap(BUTTON_B);
 }
 

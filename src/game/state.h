@@ -1,0 +1,53 @@
+// One game's state, shared by every file of the game: the two players, whose turn it
+// is, the bomber and its wave. Includes nothing of the game's, so that the game's
+// files include this and not one another. start_game sets it all at every game start.
+#pragma once
+
+struct Player {
+    int score;
+    int one_up_score;    // score at which the next bonus bucket is due
+    int level;           // 1..8
+    int half_level;      // 1 after a miss lowered the level: next wave halved
+    int past_level_8;    // 1 once SND_LEVEL8 has played for this player
+    int x;               // left edge of the bucket stack
+    int old_x;           // left edge where the stack was last drawn
+    int have_highscore;  // 1 while this player's latest catch beat the best score
+    int num_buckets;     // 0..3
+};
+
+// The bomber, shared by both players.
+struct Bomber {
+    int x;        // left edge of the sprite, 32..576
+    int xm;       // speed in pixels per frame, negative to the left
+    int xm_time;  // moves left before a new speed is chosen
+    int go;       // 1 while a wave runs
+    int happy;    // face: 1 happy, 0 sad
+    int drawn_x;  // x at which the bomber was last drawn
+
+    // Versus mode: the bomber player's held controls, set on press, cleared on release.
+    int left_left_down;    // 32 pixels left a frame
+    int left_down;         // 16 pixels left a frame
+    int right_right_down;  // 32 pixels right a frame
+    int right_down;        // 16 pixels right a frame
+};
+
+// The wave the bomber is dropping.
+struct Wave {
+    int bombs_left;  // bombs still to drop in this wave
+    int drop_bomb;   // on odd levels flips every cadence tick; 1 drops a bomb
+};
+
+enum { MAX_PLAYERS = 2 };
+
+// --- Per-player state, indexed by player (0 or 1) ---
+extern Player players[MAX_PLAYERS];
+
+// --- Game-wide state ---
+extern int player;       // whose turn it is
+extern int num_players;  // 2 in a two-player game, else 1
+extern int vs_mode;      // 1 in a versus game
+extern int game_over;    // 1 once both players are out of buckets
+extern int frame;        // +1 every frame, 0 when a wave starts
+extern int flying_size;  // size of the level announcement, 0 when none is shown
+extern Bomber bomber;
+extern Wave wave;

@@ -1,0 +1,53 @@
+#!/bin/bash
+# Checks the shape of src/: the module graph has no cycle, and the base layer
+# (src/frame) uses nothing above it but in main.cpp, the one file that calls the screens.
+# A module is a .cpp and its .h (src/game/bomber.cpp + .h is the node game/bomber);
+# every #include "..." of another module's header is an edge.
+#   tests/modules/check_module_graph.sh [SRC_DIR] [--print]
+# --print lists the edges ("from to", one a line) before checking.
+set -euo pipefail
+src=$(dirname "$0")/../../src
+print=0
+for arg in "$@"; do
+    case $arg in
+    --print) print=1 ;;
+    *) src=$arg ;;
+    esac
+done
+cd "$src"
+
+edges() {
+    local file node inc
+    for file in */*.cpp */*.h; do
+        node=${file%.*}
+        sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file" |
+            while read -r inc; do
+                # A bare name is next to the including file; others are below src/.
+                [[ $inc == */* ]] || inc=$(dirname "$file")/$inc
+                [ -e "$inc" ] || continue  # not ours (a library's header)
+                [ "${inc%.*}" = "$node" ] || echo "$node ${inc%.*}"
+            done
+    done | sort -u
+}
+
+graph=$(edges)
+[ "$print" = 1 ] && echo "$graph"
+status=0
+
+# tsort names the nodes of a loop on standard error.
+loop=$(echo "$graph" | tsort 2>&1 >/dev/null || true)
+if [ -n "$loop" ]; then
+    echo "module graph has a cycle:"
+    echo "$loop"
+    status=1
+fi
+
+upward=$(echo "$graph" | awk '$1 ~ /^frame\// && $1 != "frame/main" && $2 ~ /^(game|options|highscore)\//')
+if [ -n "$upward" ]; then
+    echo "the base layer reaches up (only frame/main may):"
+    echo "$upward"
+    status=1
+fi
+
+[ "$status" = 0 ] && echo "module graph of $(pwd): $(echo "$graph" | wc -l) edges, no cycle, base layer clean"
+exit $status
