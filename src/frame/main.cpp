@@ -12,6 +12,11 @@
 #include "highscore/spray.h"
 #include "options/optionscreen.h"
 #include <cstdio>
+
+// The title's first three items start a game in that mode.
+static_assert((int)TITLE_ONE_PLAYER == (int)GAME_ONE_PLAYER &&
+                  (int)TITLE_TWO_PLAYERS == (int)GAME_TWO_PLAYERS &&
+                  (int)TITLE_VERSUS == (int)GAME_VERSUS, "title items and game modes");
 #include <cstring>
 
 static const char *const rule =
@@ -104,48 +109,41 @@ static int read_command_line(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    use_sound = 1;
-    use_fullscreen = 0;
+    set_default_settings();
     int status = read_command_line(argc, argv);
     if (status >= 0)
         return status;
 
-    highscore = 500;
-    memcpy(highscorer, "CAPTAIN FUSE", 13);
-    zen = 0;
-    width[0] = 2;
-    width[1] = 2;
-    effects_volume = 7;
-    music_volume = 5;
+    set_default_score();
 
     loadscore();
     read_options();
     setup();
     reset_lettering();
 
-    int quit = 0;
+    int quit = SCREEN_BACK;
     if (use_sound)
         apply_volumes();
 
-    while (quit == 0) {
+    while (quit == SCREEN_BACK) {
         int item = title();
         switch (item) {
-        case 0:
-        case 1:
-        case 2:
-            // Versus (2) is a game mode too; the title tune stops for every game.
+        case TITLE_ONE_PLAYER:
+        case TITLE_TWO_PLAYERS:
+        case TITLE_VERSUS:
+            // The title tune stops for every game.
             if (use_sound == 1)
                 Mix_HaltMusic();
             quit = game(item);
             break;
-        case 3:
+        case TITLE_OPTIONS:
             quit = optionscreen();
             break;
-        case 4:
+        case TITLE_HIGHSCORE:
             quit = highscorescreen();
             break;
-        case 5:
-            quit = 1;
+        case TITLE_EXIT:
+            quit = SCREEN_QUIT;
             break;
         }
     }

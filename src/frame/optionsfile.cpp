@@ -32,13 +32,6 @@ FILE *open_option_file(const char *mode)
     return file;
 }
 
-static int clamp_volume(int value)
-{
-    if (value < 0) return 0;
-    if (value > 8) return 8;
-    return value;
-}
-
 // Applies one line (its newline already removed) to the settings.
 static void apply_option(const char *line)
 {
@@ -104,7 +97,7 @@ void write_options()
             "# Where \"effects\" sets sound effects volume, and\n"
             "# where \"music\" sets music volume.\n"
             "\n"
-            "# (Default: 7 and 5, respectively)\n"
+            "# (Default: %d and %d, respectively)\n"
             "\n"
             "effects=%d\n"
             "music=%d\n"
@@ -113,6 +106,7 @@ void write_options()
             zen == 1 ? "zen" : "normal",
             width[0] == 1 ? "hard" : "normal",
             width[1] == 1 ? "hard" : "normal",
+            DEFAULT_EFFECTS_VOLUME, DEFAULT_MUSIC_VOLUME,
             effects_volume, music_volume);
     // A full disk or a failed rename keeps the old file whole; say so like a failed open.
     if (commit_replacement(file, pending_temp) != 0)

@@ -1,6 +1,17 @@
-// Program-wide settings. main sets the defaults, the options file may override
-// them, and the title, game and options screens change them during a run.
+// Program-wide settings and their defaults. main sets the defaults, the options file
+// may override them, and the title, game and options screens change them during a run.
 #pragma once
+
+// The defaults, the one place that main, the options file's comments and the tests use.
+enum {
+    DEFAULT_USE_SOUND = 1,
+    DEFAULT_USE_FULLSCREEN = 0,
+    DEFAULT_ZEN = 0,
+    DEFAULT_WIDTH = 2,  // both players
+    DEFAULT_EFFECTS_VOLUME = 7,
+    DEFAULT_MUSIC_VOLUME = 5,
+    MAX_VOLUME = 8,
+};
 
 // --- Run switches (command line, start-up failures) ---
 extern int use_sound;       // 1: audio in use; 0 after --disable-sound or a failed audio start
@@ -11,3 +22,8 @@ extern int zen;             // 1: plain backdrop instead of the background pictu
 extern int width[2];        // bucket width per player in 32-pixel units: 2 normal, 1 hard
 extern int effects_volume;  // 0..8; the mixer gets it x 16
 extern int music_volume;    // 0..8; the mixer gets it x 16
+
+// Every setting, run switches included, back to its default.
+void set_default_settings();
+// value kept within 0..MAX_VOLUME.
+int clamp_volume(int value);

@@ -1,12 +1,11 @@
 // The title menu: six items, a highlight, the volume buttons and the title tune.
 #include "frame/title.h"
 #include "frame/draw.h"
+#include "frame/screens.h"
 #include "frame/settings.h"
 #include "frame/display.h"
 #include "frame/buttons.h"
 #include "frame/layout.h"
-
-enum { TITLE_ITEMS = 6, EXIT_ITEM = 5 };
 
 // On image of each item; its off image is the next index.
 static const int title_option_images[TITLE_ITEMS] = {
@@ -66,10 +65,10 @@ int title()
                     if (selected > 0) selected--;
                     break;
                 case BUTTON_DOWN:
-                    if (selected < EXIT_ITEM) selected++;
+                    if (selected < TITLE_EXIT) selected++;
                     break;
                 case BUTTON_Y:
-                    selected = EXIT_ITEM;
+                    selected = TITLE_EXIT;
                     break;
                 case BUTTON_VOLUME_UP:
                     volume_step(+1);
@@ -79,7 +78,7 @@ int title()
                     break;
                 }
             } else if (event.type == SDL_QUIT) {
-                selected = EXIT_ITEM;
+                selected = TITLE_EXIT;
                 last_button = QUIT_MARKER;
             }
         }
@@ -95,10 +94,7 @@ int title()
         }
 
         // Runs every pass, so the tune starts over when it ends and after a game.
-        if (use_sound == 1 && !Mix_PlayingMusic()) {
-            Mix_PlayMusic(title_music, 0);
-            Mix_VolumeMusic(music_volume << 4);
-        }
+        keep_tune_playing(title_music);
 
         SDL_Delay(50);
 

@@ -1,6 +1,16 @@
 // The title menu.
 #pragma once
 
-// Shows the title screen and returns the confirmed item:
-// 0 one player, 1 two players, 2 versus, 3 options, 4 high score, 5 exit.
+// The menu's items, top to bottom; the first three are the game's modes.
+enum {
+    TITLE_ONE_PLAYER = 0,
+    TITLE_TWO_PLAYERS = 1,
+    TITLE_VERSUS = 2,
+    TITLE_OPTIONS = 3,
+    TITLE_HIGHSCORE = 4,
+    TITLE_EXIT = 5,
+    TITLE_ITEMS = 6,
+};
+
+// Shows the title screen and returns the confirmed item.
 int title();

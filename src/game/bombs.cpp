@@ -58,10 +58,18 @@ void addsplash(int sx, int sy)
     }
 }
 
+void reset_bombs()
+{
+    clear_bombs();
+    clear_drops();
+    explode_the_bombs = 0;
+}
+
 void clear_bombs()
 {
     for (int i = 0; i < MAX_BOMBS; i++)
         bombs[i].alive = 0;
+    no_active_bombs = 1;
 }
 
 void clear_drops()

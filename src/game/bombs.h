@@ -29,7 +29,9 @@ void addsplash(int sx, int sy);
 // and draws no random numbers.
 void adddrop(int dx, int dy, int xm);
 
-// Frees every bomb slot.
+// Empty pools and no bomb on the ground: the start of a game.
+void reset_bombs();
+// Frees every bomb slot; no bomb is in flight then.
 void clear_bombs();
 // Frees every drop slot.
 void clear_drops();

@@ -25,6 +25,12 @@ int bucket_image(int bucket_width, int who)
     return bucket_images[bucket_width == 1 ? 0 : 1][who];
 }
 
+void reset_buckets()
+{
+    left_down = 0;
+    right_down = 0;
+}
+
 int bucket_button(int button, int pressed)
 {
     switch (button) {

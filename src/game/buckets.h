@@ -6,6 +6,8 @@
 extern int left_down;   // the stick left or one of its left diagonals
 extern int right_down;  // the stick right or one of its right diagonals
 
+// No direction held: the start of a game, and after the pause screen.
+void reset_buckets();
 // Sets or clears the direction flags for a press (pressed 1) or release (0) of
 // button; returns 1 when the button is a direction button, else 0.
 int bucket_button(int button, int pressed);

@@ -9,6 +9,7 @@
 #include "frame/buttons.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
+#include "frame/screens.h"
 #include "frame/settings.h"
 #include "frame/display.h"
 #include "game/bomber.h"
@@ -22,8 +23,8 @@
 
 // --- State of the running game call ---
 static int leave;        // end the game after this frame
-static int quit;         // the result: 1 asks the program to quit
-static int fire;         // button 13 was pressed in this frame
+static int quit;         // 1: the game's result is SCREEN_QUIT
+static int fire;         // B was pressed in this frame
 static int closed;       // the window was closed (or a signal came)
 static Uint32 frame_start;
 
@@ -31,40 +32,19 @@ enum { FRAME_MS = 45, NO_SLEEP_AFTER_MS = 33 };
 
 static void start_game(int mode)
 {
-    vs_mode = mode == 2 ? 1 : 0;
-    erase(make_rect(0, 0, SCREEN_W, SCREEN_H));
-    for (int p = 0; p < 2; p++) {
-        players[p].score = 0;
-        players[p].one_up_score = 1000;
-        players[p].level = 1;
-        players[p].half_level = 0;
-        players[p].past_level_8 = 0;
-        players[p].x = 32;
-        players[p].old_x = 32;
-        players[p].have_highscore = 0;
-    }
-    num_players = mode == 1 ? 2 : 1;
-    players[0].num_buckets = 3;
-    players[1].num_buckets = num_players == 2 ? 3 : 0;
-    player = 0;
+    reset_game_state(mode);
     reset_bomber();
-    clear_bombs();
-    clear_drops();
-    no_active_bombs = 1;  // else the first frame's fire sees the last game's bombs
-    explode_the_bombs = 0;
+    reset_bombs();
+    reset_buckets();
+    leave = 0;
+    quit = 0;
+    closed = 0;
+
+    erase(make_rect(0, 0, SCREEN_W, SCREEN_H));
     clear_rects();
     drawscore(players[0].score, 0);
     my_updaterect(screen, 0, 0, SCREEN_W, SCREEN_H);
     clear_rects();  // the whole screen is already out
-    frame = 0;
-    left_down = 0;
-    right_down = 0;
-    wave.drop_bomb = 0;
-    leave = 0;
-    quit = 0;
-    closed = 0;
-    game_over = 0;
-    flying_size = 1;
 }
 
 static void begin_frame()
@@ -89,9 +69,8 @@ static void press(int button)
         leave = pausescreen();
         if (leave == PAUSE_QUIT)
             quit = 1;
-        left_down = 0;
-        right_down = 0;
-        // The pause screen swallowed any release of the bomber's keys too.
+        // The pause screen swallowed the releases of what was held.
+        reset_buckets();
         release_bomber_controls();
         break;
     case BUTTON_SELECT:
@@ -197,14 +176,6 @@ static void handle_miss()
     }
 }
 
-static void music_upkeep()
-{
-    if (use_sound != 1 || Mix_PlayingMusic())
-        return;
-    Mix_PlayMusic(game_musics[rand() % 3], 0);
-    Mix_VolumeMusic(music_volume * 16);
-}
-
 static void pace()
 {
     if (SDL_GetTicks() >= frame_start + NO_SLEEP_AFTER_MS)
@@ -231,14 +202,9 @@ static int end_game()
         Mix_HaltMusic();
     }
     int who = signer();
-    if (closed && who >= 0) {
-        // The name entry saves the score at once and passes the quit on.
-        SDL_Event event;
-        SDL_memset(&event, 0, sizeof event);
-        event.type = SDL_QUIT;
-        SDL_PushEvent(&event);
-    }
-    int result = who >= 0 ? sign_highscore(who) : quit;
+    if (closed && who >= 0)
+        pass_quit_on();  // the name entry saves the score at once and passes the quit on
+    int result = who >= 0 ? sign_highscore(who) : (quit ? SCREEN_QUIT : SCREEN_BACK);
     if (use_sound == 1) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -295,7 +261,7 @@ int game(int mode)
         // 22. Fuse sound.
         fuse_sound();
         // 23. A new random tune when the last one ended.
-        music_upkeep();
+        keep_game_tune_playing();
         // 24. Hold the frame to 45 ms.
         pace();
         // 25. Until the player leaves or quits.

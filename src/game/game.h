@@ -1,8 +1,11 @@
 // One game: its state and the frame loop.
 #pragma once
+#include "frame/screens.h"
+#include "game/state.h"
 
 // Its state is in game/state.h.
 
-// Plays one game: mode 0 one player, 1 two players taking turns, 2 versus.
-// Returns 1 when the player asked to quit the program, 0 to go back to the title.
+// Plays one game in mode GAME_ONE_PLAYER, GAME_TWO_PLAYERS (taking turns) or GAME_VERSUS.
+// Returns SCREEN_QUIT when the player asked to quit the program, SCREEN_BACK to go
+// back to the title.
 int game(int mode);

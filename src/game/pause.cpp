@@ -2,9 +2,8 @@
 // leaves the game or quits. Volume buttons act when they are let go.
 #include "game/pause.h"
 
-#include <cstdlib>
-
 #include "frame/draw.h"
+#include "frame/screens.h"
 #include "frame/settings.h"
 #include "frame/display.h"
 #include "frame/buttons.h"
@@ -60,10 +59,7 @@ int pausescreen()
 
         SDL_Delay(PASS_MS);
 
-        if (use_sound == 1 && !Mix_PlayingMusic()) {
-            Mix_PlayMusic(game_musics[rand() % GAME_MUSIC_COUNT], 0);
-            Mix_VolumeMusic(music_volume * 16);
-        }
+        keep_game_tune_playing();
 
         if (done)
             break;
@@ -71,12 +67,7 @@ int pausescreen()
 
     erase(area);
     my_updaterect(screen, area.x, area.y, area.w, area.h);
-    if (closed) {
-        // Queued again so that the game, too, knows the window was closed.
-        SDL_Event ev;
-        SDL_memset(&ev, 0, sizeof ev);
-        ev.type = SDL_QUIT;
-        SDL_PushEvent(&ev);
-    }
+    if (closed)
+        pass_quit_on();  // so that the game, too, knows the window was closed
     return result;
 }

@@ -39,6 +39,9 @@ struct Wave {
 
 enum { MAX_PLAYERS = 2 };
 
+// The game's modes, as the title menu numbers its first three items.
+enum { GAME_ONE_PLAYER = 0, GAME_TWO_PLAYERS = 1, GAME_VERSUS = 2 };
+
 // --- Per-player state, indexed by player (0 or 1) ---
 extern Player players[MAX_PLAYERS];
 
@@ -51,3 +54,7 @@ extern int frame;        // +1 every frame, 0 when a wave starts
 extern int flying_size;  // size of the level announcement, 0 when none is shown
 extern Bomber bomber;
 extern Wave wave;
+
+// The players and the game-wide state at the start of a game in mode; the bomber
+// and its wave are reset_bomber's.
+void reset_game_state(int mode);

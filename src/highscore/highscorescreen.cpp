@@ -7,6 +7,7 @@
 #include "frame/buttons.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
+#include "frame/screens.h"
 #include "frame/settings.h"
 #include "frame/display.h"
 #include "highscore/scorefile.h"
@@ -55,7 +56,7 @@ static void draw_rise_frame(int k, int face)
 
 int highscorescreen()
 {
-    int state = 0;  // 1 back to the title menu, 2 quit the program
+    int state = SPRAY_DONE;  // until SPRAY_LEAVE (back to the title menu) or SPRAY_QUIT
 
     loadscore();  // show what the file holds, whatever this run has in memory
 
@@ -70,24 +71,24 @@ int highscorescreen()
 
     // A leave or a quit during the lettering ends the visit: no more texts, no bomber.
     snprintf(score_text, sizeof score_text, "%d", highscore);
-    for (int i = 0; i < 3 && state == 0; i++) {
+    for (int i = 0; i < 3 && state == SPRAY_DONE; i++) {
         const SprayedText *t = &sprayed_texts[i];
         state = spraytext(t->text, t->top, t->paint, t->scale);
     }
 
     int face = face_for(highscore);
     int risen = 0;
-    while (state == 0) {
+    while (state == SPRAY_DONE) {
         // 1. Every pending event; a screenshot and a leave in one frame both happen.
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT)
-                state = 2;  // a closed window or a SIGTERM quits, as the stick press does
+                state = SPRAY_QUIT;  // a closed window or a SIGTERM quits, as the stick press does
             if (event.type != SDL_JOYBUTTONDOWN)
                 continue;
             switch (event.jbutton.button) {
-            case BUTTON_Y: case BUTTON_R: case BUTTON_B: state = 1; break;
-            case BUTTON_STICK_PRESS: state = 2; break;
+            case BUTTON_Y: case BUTTON_R: case BUTTON_B: state = SPRAY_LEAVE; break;
+            case BUTTON_STICK_PRESS: state = SPRAY_QUIT; break;
             case BUTTON_SELECT: screencapture(screen, "screenshot.bmp"); break;
             case BUTTON_VOLUME_DOWN: volume_step(-1); break;
             case BUTTON_VOLUME_UP: volume_step(+1); break;
@@ -100,12 +101,9 @@ int highscorescreen()
         if (risen < RISE_FRAMES)
             draw_rise_frame(++risen, face);
         // 4. The title tune starts again whenever it ends.
-        if (use_sound == 1 && !Mix_PlayingMusic()) {
-            Mix_PlayMusic(title_music, 0);
-            Mix_VolumeMusic(music_volume * 16);
-        }
+        keep_tune_playing(title_music);
         // 5. Hold the pace.
         SDL_Delay(33);
     }
-    return state == 2 ? 1 : 0;
+    return state == SPRAY_QUIT ? SCREEN_QUIT : SCREEN_BACK;
 }

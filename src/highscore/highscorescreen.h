@@ -1,6 +1,8 @@
 // The high score screen.
 #pragma once
+#include "frame/screens.h"
 
 // Reloads highscore.dat, sprays the best score onto the wall and lets the bomber rise;
-// called by main for title item 4. Returns 0 to go back to the title, 1 to quit.
+// called by main for its title item. Returns SCREEN_BACK to go back to the title,
+// SCREEN_QUIT to quit.
 int highscorescreen();

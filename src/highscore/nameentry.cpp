@@ -7,6 +7,7 @@
 
 #include "frame/buttons.h"
 #include "frame/draw.h"
+#include "frame/screens.h"
 #include "frame/settings.h"
 #include "frame/display.h"
 #include "frame/layout.h"
@@ -123,23 +124,20 @@ int sign_highscore(int who)
             // A closed window saves what is shown at once and passes the quit on,
             // so that the title ends the program.
             savescore(highscore);
-            SDL_PushEvent(&ev);
-            return 0;
+            pass_quit_on();
+            return SCREEN_BACK;
         }
 
         if (redraw) {
             draw_name();
             redraw = 0;
         }
-        if (use_sound == 1 && !Mix_PlayingMusic()) {
-            Mix_PlayMusic(highscore_music, 0);
-            Mix_VolumeMusic(music_volume * 16);
-        }
+        keep_tune_playing(highscore_music);
         SDL_Delay(PASS_MS);
     }
 
     playsound(SND_EXPLOSION, CHANNEL_NAME_ENTRY);
     savescore(highscore);
     SDL_Delay(FINISH_MS);
-    return 0;
+    return SCREEN_BACK;
 }

@@ -9,17 +9,23 @@
 enum { NAME_BYTES = 16, RECORD_BYTES = 20 };
 
 static const char *const score_file = "highscore.dat";
-static const char *const default_name = "CAPTAIN FUSE";
+const char *const default_highscorer = "CAPTAIN FUSE";
 
-int highscore = 500;
+int highscore = DEFAULT_HIGHSCORE;
 char highscorer[16] = "CAPTAIN FUSE";
+static_assert(sizeof "CAPTAIN FUSE" <= sizeof highscorer, "the default name fits");
+
+void set_default_score()
+{
+    highscore = DEFAULT_HIGHSCORE;
+    memcpy(highscorer, default_highscorer, strlen(default_highscorer) + 1);
+}
 
 int loadscore()
 {
     FILE *file = fopen(score_file, "r");
     if (file == nullptr) {
-        highscore = 500;
-        memcpy(highscorer, default_name, strlen(default_name) + 1);
+        set_default_score();
         return 1;
     }
     unsigned char record[RECORD_BYTES];

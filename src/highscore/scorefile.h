@@ -2,9 +2,16 @@
 #pragma once
 #include <SDL.h>
 
+// The best score and its holder before any file was read.
+enum { DEFAULT_HIGHSCORE = 500 };
+extern const char *const default_highscorer;  // "CAPTAIN FUSE"
+
 // --- The best score and its holder ---
 extern int highscore;
 extern char highscorer[16];  // NUL-terminated name
+
+// The best score and its holder back to the defaults.
+void set_default_score();
 
 // Loads highscore.dat; returns 0 when read, 1 when it could not be opened (defaults set).
 int loadscore();

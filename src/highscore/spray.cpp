@@ -103,12 +103,12 @@ int spraytext(const char *text, int y, int image, int scale)
                 continue;  // the versus bomber's keys mean nothing here
             if (event.type == SDL_JOYBUTTONDOWN) {
                 if (event.jbutton.button == BUTTON_Y)
-                    return 1;
+                    return SPRAY_LEAVE;
                 quick_spray = 1;
                 last_pressed = event.jbutton.button;
             } else if (event.type == SDL_JOYBUTTONUP) {
                 if (event.jbutton.button == BUTTON_STICK_PRESS)
-                    return 2;
+                    return SPRAY_QUIT;
                 if (event.jbutton.button == BUTTON_B)
                     quick_spray = 1;
                 else if (last_pressed == BUTTON_VOLUME_DOWN)
@@ -116,7 +116,7 @@ int spraytext(const char *text, int y, int image, int scale)
                 else if (last_pressed == BUTTON_VOLUME_UP)
                     volume_step(+1);
             } else if (event.type == SDL_QUIT) {
-                return 2;  // a closed window or a SIGTERM quits, as the stick press does
+                return SPRAY_QUIT;  // a closed window or a SIGTERM quits, as the stick press does
             }
         }
     }
@@ -124,7 +124,7 @@ int spraytext(const char *text, int y, int image, int scale)
     SDL_Delay(100);
     if (use_sound == 1)
         Mix_HaltChannel(CHANNEL_SPRAY);
-    return 0;
+    return SPRAY_DONE;
 }
 
 void sprayline(int x1, int y1, int x2, int y2, int image)

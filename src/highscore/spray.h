@@ -19,9 +19,12 @@ extern int quick_spray;  // 1: no per-dot pauses and no spray sounds
 
 // Zeroes the dot count that paces the lettering; called once at start-up.
 void reset_lettering();
+// What spraytext returns.
+enum { SPRAY_DONE = 0, SPRAY_LEAVE = 1, SPRAY_QUIT = 2 };
+
 // Sprays text centred, glyph top at y, in paint image, scale pixels per font unit.
-// Returns 0 when done, 1 when the player leaves the screen (15), 2 to quit the program
-// (18, or the quit event).
+// Returns SPRAY_DONE when done, SPRAY_LEAVE when the player leaves the screen (Y),
+// SPRAY_QUIT to quit the program (the stick press, or the quit event).
 int spraytext(const char *text, int y, int image, int scale);
 // Sprays one dot per pixel of the line's major axis, both ends included.
 void sprayline(int x1, int y1, int x2, int y2, int image);

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include "frame/buttons.h"
 #include "frame/draw.h"
+#include "frame/screens.h"
 #include "frame/settings.h"
 #include "frame/display.h"
 #include "frame/layout.h"
@@ -158,14 +159,10 @@ static void change_item(int item, int button, int *done)
         return;
     int delta = button == BUTTON_LEFT ? -1 : button == BUTTON_RIGHT ? +1 : 0;
     if (item == ITEM_EFFECTS) {
-        effects_volume += delta;
-        if (effects_volume < 0) effects_volume = 0;
-        if (effects_volume > 8) effects_volume = 8;
+        effects_volume = clamp_volume(effects_volume + delta);
         Mix_Volume(-1, effects_volume * 16);
     } else if (item == ITEM_MUSIC) {
-        music_volume += delta;
-        if (music_volume < 0) music_volume = 0;
-        if (music_volume > 8) music_volume = 8;
+        music_volume = clamp_volume(music_volume + delta);
         Mix_VolumeMusic(music_volume * 16);
     }
 }
@@ -174,7 +171,7 @@ int optionscreen()
 {
     draw_screen();
     int selection = ITEM_DETAIL, drawn = ITEM_DETAIL;  // item 0 starts lit, silently
-    int done = 0, result = 0;
+    int done = 0, result = SCREEN_BACK;
     // A release of R quits only when its press came before this screen opened
     // (held from the title menu); a quick tap here just goes back.
     int back_pressed_here = 0;
@@ -211,11 +208,11 @@ int optionscreen()
             } else if (event.type == SDL_JOYBUTTONUP && event.jbutton.button == BUTTON_R) {
                 done = 1;
                 if (!back_pressed_here)
-                    result = 1;
+                    result = SCREEN_QUIT;
             } else if (event.type == SDL_QUIT) {
                 // A closed window or a SIGTERM must not be lost on this screen.
                 done = 1;
-                result = 1;
+                result = SCREEN_QUIT;
             }
         }
 
@@ -227,10 +224,7 @@ int optionscreen()
             drawn = selection;
         }
 
-        if (use_sound == 1 && !Mix_PlayingMusic()) {
-            Mix_PlayMusic(title_music, 0);
-            Mix_VolumeMusic(music_volume * 16);
-        }
+        keep_tune_playing(title_music);
 
         SDL_Delay(50);
         if (done)

@@ -1,8 +1,10 @@
 // The options screen.
 #pragma once
+#include "frame/screens.h"
 
 // Lets the player change the backdrop, difficulties and volumes; called by main for
-// title item 3. Returns 0 to go back to the title menu, 1 to quit the program.
+// its title item. Returns SCREEN_BACK to go back to the title menu, SCREEN_QUIT to quit
+// the program.
 int optionscreen();
 // Draws image img with its top at y in the left (column 0) or right column and pushes it.
 void show_option_img(int column, int y, int img);

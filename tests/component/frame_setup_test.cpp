@@ -1,4 +1,4 @@
-// Start-up: every failure V1..F5 with its message and status, the loading bar's
+// Start-up: every fatal failure and warning with its message and status, the loading bar's
 // progress, the plain backdrop, the option box and the window title.
 #include "harness.h"
 #include "frame/draw.h"
@@ -62,21 +62,21 @@ TEST(Setup, FatalFailuresPrintTheirMessageAndExitWithOne)
         int bar_step;           // loading step the bar reached, -1 when no screen
     };
     const Case cases[] = {
-        {"V1", nullptr, "", "SDL_VIDEODRIVER=nosuch",
+        {"no video driver", nullptr, "", "SDL_VIDEODRIVER=nosuch",
          "\nError: I could not initialize video!" + sdl_said, nullptr, -1},
-        {"V3", nullptr, "SDL_SetVideoMode", nullptr,
+        {"no video mode", nullptr, "SDL_SetVideoMode", nullptr,
          "\nError: I could not set up video for 640x480 mode." + sdl_said, "injected video mode failure", -1},
-        {"F1", "data/images/game/bomb/bomb2.png", "", nullptr,
+        {"an image missing", "data/images/game/bomb/bomb2.png", "", nullptr,
          fatal("I couldn't load a graphics file:", "data/images/game/bomb/bomb2.png"), nullptr, 55},
-        {"F2", nullptr, "SDL_DisplayFormat", nullptr,
+        {"an image not convertible", nullptr, "SDL_DisplayFormat", nullptr,
          fatal("I couldn't convert a file to the display format:", "data/images/loading.png"),
          "injected conversion failure", -1},
-        {"F3", nullptr, "SDL_SetColorKey", nullptr,
+        {"no colour key", nullptr, "SDL_SetColorKey", nullptr,
          fatal("I could not set the color key for the file:", "data/images/loading.png"),
          "injected colour key failure", -1},
-        {"F4", "data/sounds/fuse.wav", "", nullptr,
+        {"a sound missing", "data/sounds/fuse.wav", "", nullptr,
          fatal("I could not load the sound file:", "data/sounds/fuse.wav"), nullptr, 102},
-        {"F5", "data/music/waterfal.mod", "", nullptr,
+        {"a tune missing", "data/music/waterfal.mod", "", nullptr,
          fatal("I could not load the music file:", "data/music/waterfal.mod"), nullptr, 118},
     };
     for (const Case &c : cases) {
@@ -122,13 +122,13 @@ TEST(Setup, WarningsSwitchTheFeatureOffAndTheRunGoesOn)
                   : "\nWarning: I could not set up audio for 22050 Hz 16-bit stereo." + sdl_said +
                         "No available audio device\n\n";
     const Case cases[] = {
-        {"A1", false, "SDL_Init_audio", nullptr,
+        {"no audio subsystem", false, "SDL_Init_audio", nullptr,
          "\nWarning: I could not initialize audio!" + sdl_said + "injected audio start failure\n\n", 100},
-        {"A2 no driver", false, "", "SDL_AUDIODRIVER=nosuch", no_driver, 100},
-        {"A2", false, "Mix_OpenAudio", nullptr,
+        {"no audio driver", false, "", "SDL_AUDIODRIVER=nosuch", no_driver, 100},
+        {"no audio device", false, "Mix_OpenAudio", nullptr,
          "\nWarning: I could not set up audio for 22050 Hz 16-bit stereo." + sdl_said +
              "injected audio device failure\n\n", 100},
-        {"V2", true, "SDL_SetVideoMode_fullscreen", nullptr,
+        {"no full-screen mode", true, "SDL_SetVideoMode_fullscreen", nullptr,
          "\nWarning: I could not set up fullscreen video for 640x480 mode." + sdl_said +
              "injected video mode failure\n\n", 118},
     };

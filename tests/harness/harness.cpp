@@ -238,15 +238,8 @@ std::string work_folder() { return work_dir; }
 
 void set_main_defaults()
 {
-    use_sound = 1;
-    use_fullscreen = 0;
-    highscore = 500;
-    memcpy(highscorer, "CAPTAIN FUSE", 13);
-    zen = 0;
-    width[0] = 2;
-    width[1] = 2;
-    effects_volume = 7;
-    music_volume = 5;
+    set_default_settings();
+    set_default_score();
 }
 
 void harness_reset()
