@@ -34,14 +34,6 @@ protected:
         no_active_bombs = 1;
         flying_size = 0;
     }
-
-    static int plays_of(int sound)
-    {
-        int n = 0;
-        for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
-            n += c.sound == sound;
-        return n;
-    }
 };
 
 const int wave_lengths[8] = {10, 20, 30, 40, 50, 75, 100, 150};
@@ -277,24 +269,6 @@ TEST_F(BomberTest, FaceFollowsScoreMoodAndMode)
     }
 }
 
-// Screen pixels that differ from the rows row0..row1 of image img drawn at (left, top);
-// keyed pixels are skipped.
-int off_rows(int img, int left, int top, int row0, int row1)
-{
-    SDL_Surface *s = images[img];
-    int bad = 0;
-    SDL_LockSurface(s);
-    for (int py = row0; py < row1; py++)
-        for (int px = 0; px < s->w; px++) {
-            Uint16 v = ((const Uint16 *)((const Uint8 *)s->pixels + py * s->pitch))[px];
-            if ((s->flags & SDL_SRCCOLORKEY) && v == s->format->colorkey)
-                continue;
-            bad += pixel_raw(left + px, top + py) != v;
-        }
-    SDL_UnlockSurface(s);
-    return bad;
-}
-
 struct HoldCase {
     int happy, go;
     int face, holds_bomb;
@@ -321,8 +295,8 @@ TEST_F(BomberTest, DrawnAt67WithTheNextBombHeldBetweenWaves)
         EXPECT_EQ(rects[0].y, 67);
         EXPECT_EQ(rects[0].w, 32);
         EXPECT_EQ(rects[0].h, 64);
-        EXPECT_EQ(off_rows(c.face, 200, 67, 0, 32), 0);  // the face, above the hands
-        EXPECT_EQ(off_rows(IMG_BOMB0, 200, 99, 0, 32) == 0, c.holds_bomb == 1);
+        EXPECT_EQ(off_surface(images[c.face], 0, 0, 32, 32, 200, 67), 0);  // the face, above the hands
+        EXPECT_EQ(off_drawn(IMG_BOMB0, 200, 99) == 0, c.holds_bomb == 1);
     }
 }
 

@@ -45,14 +45,6 @@ protected:
     {
         bombs[0] = {1, bx, by - (2 * players[player].level + 2)};
     }
-
-    static int plays_of(int sound)
-    {
-        int n = 0;
-        for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
-            n += c.sound == sound;
-        return n;
-    }
 };
 
 struct CatchCase {
@@ -279,23 +271,6 @@ TEST_F(BombsTest, FuseRestartsEveryFifthFrameAndStopsWithTheLastBomb)
     EXPECT_EQ(halts[0].channel, 2);
 }
 
-// Pixels at (px, py) that differ from picture img drawn over a black screen.
-int off_picture(int img, int px, int py)
-{
-    SDL_Surface *s = images[img];
-    SDL_LockSurface(s);
-    int off = 0;
-    for (int j = 0; j < s->h; j++) {
-        for (int i = 0; i < s->w; i++) {
-            Uint16 p = ((Uint16 *)((Uint8 *)s->pixels + j * s->pitch))[i];
-            Uint32 want = p == s->format->colorkey ? SDL_MapRGB(screen->format, 0, 0, 0) : p;
-            off += want != pixel_raw(px + i, py + j);
-        }
-    }
-    SDL_UnlockSurface(s);
-    return off;
-}
-
 struct DropLookCase {
     int xm, ym;
     int img;
@@ -316,7 +291,7 @@ TEST_F(BombsTest, DropsAreDrawnByTheirDirection)
         drops[0] = {1, 30, 300, 200, c.xm, c.ym};
         num_rects = 0;
         draw_drops();
-        EXPECT_EQ(off_picture(c.img, 300, 200), 0);
+        EXPECT_EQ(off_drawn(c.img, 300, 200, screen_black()), 0);
         EXPECT_EQ(num_rects, 1);
     }
 }
@@ -331,10 +306,10 @@ TEST_F(BombsTest, NeighbouringBombsFlickerOutOfStep)
         draw_bombs();
         int plain = f % 2 == 0 ? 0 : 1;  // the slot showing IMG_BOMB0 this frame
         int lit = 1 - plain;
-        EXPECT_EQ(off_picture(IMG_BOMB0, bombs[plain].x, 200), 0) << "frame " << f;
+        EXPECT_EQ(off_drawn(IMG_BOMB0, bombs[plain].x, 200, screen_black()), 0) << "frame " << f;
         int lit_matches = 0;
         for (int img = IMG_BOMB1; img <= IMG_BOMB3; img++)
-            lit_matches += off_picture(img, bombs[lit].x, 200) == 0;
+            lit_matches += off_drawn(img, bombs[lit].x, 200, screen_black()) == 0;
         EXPECT_EQ(lit_matches, 1) << "frame " << f;
     }
 }

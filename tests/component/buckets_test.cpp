@@ -86,24 +86,6 @@ TEST_F(BucketsTest, EraseCoversTheWholeNormalStackAreaAtTheOldPlace)
     EXPECT_EQ(players[0].old_x, 124);
 }
 
-// Pixels at (px, py) that differ from picture img drawn over a black screen.
-int off_picture(int img, int px, int py)
-{
-    SDL_Surface *s = images[img];
-    SDL_LockSurface(s);
-    int off = 0;
-    for (int j = 0; j < s->h; j++) {
-        for (int i = 0; i < s->w; i++) {
-            Uint16 p = ((Uint16 *)((Uint8 *)s->pixels + j * s->pitch))[i];
-            Uint32 want = p == s->format->colorkey ? SDL_MapRGB(screen->format, 0, 0, 0) : p;
-            if (want != pixel_raw(px + i, py + j))
-                off++;
-        }
-    }
-    SDL_UnlockSurface(s);
-    return off;
-}
-
 TEST_F(BucketsTest, EachRowRunsOnePhaseAheadInThePlayersColourAndWidth)
 {
     const int first[2][2] = {{IMG_SMALL_BUCKET1, IMG_SMALL_BUCKET1_RED}, {IMG_BUCKET1, IMG_BUCKET1_RED}};
@@ -121,9 +103,9 @@ TEST_F(BucketsTest, EachRowRunsOnePhaseAheadInThePlayersColourAndWidth)
                 draw_buckets();
                 ASSERT_EQ(num_rects, 3);
                 for (int i = 0; i < 3; i++) {
-                    EXPECT_EQ(off_picture(first[w - 1][p] + (f / 3 + i) % 3, 200, 352 + 32 * i), 0) << "row " << i;
+                    EXPECT_EQ(off_drawn(first[w - 1][p] + (f / 3 + i) % 3, 200, 352 + 32 * i, screen_black()), 0) << "row " << i;
                     if (w == 2) {  // (the third small phase is the second picture again)
-                        EXPECT_GT(off_picture(first[w - 1][p] + (f / 3 + i + 1) % 3, 200, 352 + 32 * i), 0)
+                        EXPECT_GT(off_drawn(first[w - 1][p] + (f / 3 + i + 1) % 3, 200, 352 + 32 * i, screen_black()), 0)
                             << "the phases look alike: the check above proves nothing";
                     }
                     EXPECT_EQ(rects[i].w, 32 * w);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "score_pixels.h"
+#include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "game/bomber.h"
@@ -110,9 +110,9 @@ TEST_F(ExplosionTest, EachBombShowsBothFramesThenItsCellIsRestored)
     harness_set_delay_hook([&](Uint32) {
         int n = harness_delay_count();
         if (n == 1)
-            frame1.push_back(off_image(images[IMG_EXPLOSION1], 0, 0, 32, 32, 64, 400, false));
+            frame1.push_back(off_surface(images[IMG_EXPLOSION1], 0, 0, 32, 32, 64, 400));
         if (n == 2)
-            frame2.push_back(off_image(images[IMG_EXPLOSION2], 0, 0, 32, 32, 64, 400, false));
+            frame2.push_back(off_surface(images[IMG_EXPLOSION2], 0, 0, 32, 32, 64, 400));
         if (n == 5)
             first_cell_clear.push_back(off_backdrop(64, 400, 32, 32));
     });

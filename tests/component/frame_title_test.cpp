@@ -21,34 +21,15 @@ static void script(const std::vector<std::vector<int>> &passes)
     }
 }
 
-static int sounds_played(int sound)
-{
-    int n = 0;
-    for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
-        n += c.sound == sound ? 1 : 0;
-    return n;
-}
-
 // Pixels of item's lit (on) or dim picture that differ on screen; the picture's
 // transparent white is skipped, as drawing skips it.
 static int item_mismatches(int item, bool on)
 {
-    SDL_Surface *picture = images[IMG_TITLE_ONE_PLAYER + 2 * item + (on ? 0 : 1)];
-    int left = (640 - images[IMG_TITLE_ONE_PLAYER + 2 * item]->w) / 2;
     int top = option_box.y + 2;
     for (int k = 0; k < item; k++)
         top += images[IMG_TITLE_ONE_PLAYER + 2 * k]->h;
-    int bad = 0;
-    SDL_LockSurface(picture);
-    for (int py = 0; py < picture->h; py++) {
-        for (int px = 0; px < picture->w; px++) {
-            Uint32 want = ((Uint16 *)((Uint8 *)picture->pixels + py * picture->pitch))[px];
-            if (want != picture->format->colorkey && pixel_raw(left + px, top + py) != want)
-                bad++;
-        }
-    }
-    SDL_UnlockSurface(picture);
-    return bad;
+    int left = (640 - images[IMG_TITLE_ONE_PLAYER + 2 * item]->w) / 2;
+    return off_drawn(IMG_TITLE_ONE_PLAYER + 2 * item + (on ? 0 : 1), left, top);
 }
 
 static int lit_items()
@@ -90,8 +71,8 @@ TEST_F(Title, ButtonTable)
         script(c.passes);
         EXPECT_EQ(title(), c.item);
         EXPECT_EQ(harness_delay_count(), (int)c.passes.size() + 1);
-        EXPECT_EQ(sounds_played(SND_SELECT), c.selects);
-        EXPECT_EQ(sounds_played(SND_CONFIRM), 1);
+        EXPECT_EQ(plays_of(SND_SELECT), c.selects);
+        EXPECT_EQ(plays_of(SND_CONFIRM), 1);
         EXPECT_EQ(lit_items(), c.item);
     }
 }

@@ -11,7 +11,6 @@
 
 #include "harness.h"
 #include "frame/buttons.h"
-#include "score_pixels.h"
 #include "bot.h"
 #include "frame/assets.h"
 #include "frame/draw.h"
@@ -39,14 +38,6 @@ protected:
         bot_leave_at_game_over = 0;
         highscore = 1 << 30;  // no name entry unless a test lowers it
         remove("highscore.dat");
-    }
-
-    static int plays_of(int sound)
-    {
-        int n = 0;
-        for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
-            n += c.sound == sound;
-        return n;
     }
 };
 
@@ -179,23 +170,6 @@ TEST_F(GameLoopTest, TunesFollowOneAnotherAndStopWithTheGame)
     EXPECT_GE(halted_all, 1);
     EXPECT_GE(halted_music, 1);
     EXPECT_EQ(log.back().call, "Mix_HaltMusic");
-}
-
-// Screen pixels that differ from image img drawn at (left, top); keyed pixels are skipped.
-int off_drawn(int img, int left, int top)
-{
-    SDL_Surface *s = images[img];
-    int bad = 0;
-    SDL_LockSurface(s);
-    for (int py = 0; py < s->h; py++)
-        for (int px = 0; px < s->w; px++) {
-            Uint16 v = ((const Uint16 *)((const Uint8 *)s->pixels + py * s->pitch))[px];
-            if ((s->flags & SDL_SRCCOLORKEY) && v == s->format->colorkey)
-                continue;
-            bad += pixel_raw(left + px, top + py) != v;
-        }
-    SDL_UnlockSurface(s);
-    return bad;
 }
 
 TEST_F(GameLoopTest, PromptsBlinkAtTheBottomCentreAndGameOverShowsCentred)

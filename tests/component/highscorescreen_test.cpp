@@ -25,21 +25,6 @@ Uint16 pixel16(SDL_Surface *s, int px, int py)
     return ((const Uint16 *)((const Uint8 *)s->pixels + py * s->pitch))[px];
 }
 
-// Pixels of (left, top, w, h) on the screen that differ from the background picture.
-int off_background(int left, int top, int w, int h)
-{
-    SDL_Surface *bg = images[IMG_BACKGROUND];
-    int bad = 0;
-    SDL_LockSurface(bg);
-    SDL_LockSurface(screen);
-    for (int py = top; py < top + h; py++)
-        for (int px = left; px < left + w; px++)
-            bad += pixel16(screen, px, py) != pixel16(bg, px, py);
-    SDL_UnlockSurface(screen);
-    SDL_UnlockSurface(bg);
-    return bad;
-}
-
 // The rise column x 500..531, y 60..131, as rise frame k leaves it on the background:
 // the face's top k rows with their top at 126 - k (67 from frame 61 on).
 Uint16 expected_rise_pixel(int face, int k, int px, int py)
@@ -143,7 +128,7 @@ TEST_F(HighscoreScreen, FaceFollowsTheBestScore)
                 EXPECT_GT(off_rise(screen, face, 64), 0) << c.best << " shows face " << face;
             }
         }
-        EXPECT_EQ(off_background(0, 440, 640, 40), 0);
+        EXPECT_EQ(off_picture_backdrop(0, 440, 640, 40), 0);
         // The title tune, not the name-entry one, starts again each time it ends.
         std::vector<MixCall> tunes = mix_calls("Mix_PlayMusic"), volumes = mix_calls("Mix_VolumeMusic");
         EXPECT_GE(tunes.size(), 2u);
@@ -225,7 +210,7 @@ TEST_F(HighscoreScreen, LeavingDuringTheHeadingStopsEverything)
     EXPECT_EQ(spray_count - before, 41 + 41 + 26);
     EXPECT_EQ(frames, 0);
     // No name, no score: below the heading's longest drips nothing has changed.
-    EXPECT_EQ(off_background(0, 240, 640, 480 - 240), 0);
+    EXPECT_EQ(off_picture_backdrop(0, 240, 640, 480 - 240), 0);
     EXPECT_EQ(off_rise(screen, IMG_BOMBER_HAPPY, 0), 0);   // no bomber
     EXPECT_TRUE(mix_calls("Mix_HaltChannel").empty());
 }
@@ -315,7 +300,7 @@ TEST_F(HighscoreScreen, ShowsWhatTheScoreFileHolds)
     EXPECT_EQ(run_highscore(leave_after_rise), 0);
     EXPECT_EQ(highscore, 500);
     EXPECT_STREQ(highscorer, "CAPTAIN FUSE");
-    EXPECT_GT(off_background(68, 225, 97, 60), 0);  // "CAPTAIN" reaches far left
+    EXPECT_GT(off_picture_backdrop(68, 225, 97, 60), 0);  // "CAPTAIN" reaches far left
 
     // A best score signed since: read afresh at the next visit.
     harness_reset();
@@ -326,10 +311,10 @@ TEST_F(HighscoreScreen, ShowsWhatTheScoreFileHolds)
     EXPECT_STREQ(highscorer, "ZED");
     // Three cells of 42 pixels from x 257, for the name and for the score; the
     // heading and its drips span x 170 to 475.
-    EXPECT_EQ(off_background(0, 225, 165, 140), 0);
-    EXPECT_EQ(off_background(480, 225, 160, 140), 0);
-    EXPECT_GT(off_background(257, 225, 126, 60), 0);
-    EXPECT_GT(off_background(257, 300, 126, 60), 0);
+    EXPECT_EQ(off_picture_backdrop(0, 225, 165, 140), 0);
+    EXPECT_EQ(off_picture_backdrop(480, 225, 160, 140), 0);
+    EXPECT_GT(off_picture_backdrop(257, 225, 126, 60), 0);
+    EXPECT_GT(off_picture_backdrop(257, 300, 126, 60), 0);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "harness.h"
+#include "frame/display.h"
 #include "frame/buttons.h"
-#include "score_pixels.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "highscore/nameentry.h"
@@ -69,14 +69,6 @@ protected:
         return std::string((const char *)bytes.data(), strnlen((const char *)bytes.data(), 16));
     }
 
-    static int count_sound(int sound)
-    {
-        int n = 0;
-        for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
-            if (c.sound == sound && c.channel == 0)
-                n++;
-        return n;
-    }
 };
 bool NameEntryTest::closed_once = false;
 
@@ -124,8 +116,8 @@ TEST_F(NameEntryTest, LetterButtons)
         EXPECT_FALSE(closed_once);
         EXPECT_EQ(saved_name(), c.name);
         EXPECT_STREQ(highscorer, c.name);
-        EXPECT_EQ(count_sound(SND_SELECT), c.selects);
-        EXPECT_EQ(count_sound(SND_CONFIRM), c.confirms);
+        EXPECT_EQ(plays_of(SND_SELECT, CHANNEL_NAME_ENTRY), c.selects);
+        EXPECT_EQ(plays_of(SND_CONFIRM, CHANNEL_NAME_ENTRY), c.confirms);
     }
 }
 
@@ -216,7 +208,7 @@ TEST_F(NameEntryTest, NameIsDrawnCentredAtY200FromTheLetterStrip)
     for (int i = 0; i < n; i++) {
         SCOPED_TRACE(std::string("letter ") + highscorer[i]);
         int k = 10 + (highscorer[i] - 'A');
-        EXPECT_EQ(off_image(strip, k * W / 36, 0, c, H, x0 + i * W / 36, 200, false, black), 0);
+        EXPECT_EQ(off_surface(strip, k * W / 36, 0, c, H, x0 + i * W / 36, 200, black), 0);
     }
     // Nothing else on the name line, and the title picture above it untouched.
     int stray = 0;
@@ -226,7 +218,7 @@ TEST_F(NameEntryTest, NameIsDrawnCentredAtY200FromTheLetterStrip)
                 stray += pixel_raw(px, py) != black;
     EXPECT_EQ(stray, 0);
     SDL_Surface *title_img = images[IMG_HIGHSCORE_TITLE];
-    EXPECT_EQ(off_image(title_img, 0, 0, title_img->w, std::min(title_img->h, 200), 0, 0, false, black), 0);
+    EXPECT_EQ(off_surface(title_img, 0, 0, title_img->w, std::min(title_img->h, 200), 0, 0, black), 0);
 }
 
 TEST_F(NameEntryTest, VolumeButtonsMoveBothVolumesSilently)
@@ -236,7 +228,7 @@ TEST_F(NameEntryTest, VolumeButtonsMoveBothVolumesSilently)
     EXPECT_EQ(effects_volume, 6);
     EXPECT_EQ(music_volume, 6);
     EXPECT_EQ(mix_calls("Mix_Volume").back().a, 96);
-    EXPECT_EQ(count_sound(SND_SELECT) + count_sound(SND_CONFIRM), 0);
+    EXPECT_EQ(plays_of(SND_SELECT, CHANNEL_NAME_ENTRY) + plays_of(SND_CONFIRM, CHANNEL_NAME_ENTRY), 0);
 }
 
 TEST_F(NameEntryTest, AClosedWindowSavesAtOnceAndIsPassedOn)

@@ -14,28 +14,7 @@
 
 namespace {
 
-// Screen pixels that differ from image img drawn at (left, top); keyed pixels are not
-// checked. Each surface is locked once: locking a colour-keyed image undoes its RLE.
-int off_image(int img, int left, int top)
-{
-    SDL_Surface *s = images[img];
-    int bad = 0;
-    SDL_LockSurface(s);
-    SDL_LockSurface(screen);
-    for (int py = 0; py < s->h; py++)
-        for (int px = 0; px < s->w; px++) {
-            Uint16 v = ((const Uint16 *)((const Uint8 *)s->pixels + py * s->pitch))[px];
-            if ((s->flags & SDL_SRCCOLORKEY) && v == s->format->colorkey)
-                continue;
-            const Uint8 *row = (const Uint8 *)screen->pixels + (top + py) * screen->pitch;
-            bad += ((const Uint16 *)row)[left + px] != v;
-        }
-    SDL_UnlockSurface(screen);
-    SDL_UnlockSurface(s);
-    return bad;
-}
-
-bool shows(int img, int left, int top) { return off_image(img, left, top) == 0; }
+bool shows(int img, int left, int top) { return off_drawn(img, left, top) == 0; }
 int right_x(int img) { return 640 - images[img]->w; }
 int slot_w() { return images[IMG_OPT_0PERCENT]->w; }
 int slot_h() { return images[IMG_OPT_0PERCENT]->h; }
@@ -110,14 +89,6 @@ int lit_item()
     return lit;
 }
 
-int select_sounds()
-{
-    int n = 0;
-    for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
-        n += c.sound == SND_SELECT && c.channel == -1;
-    return n;
-}
-
 // Runs the screen with script(pass) called at the end of every pass (pass counts
 // from 1); events it pushes are taken in the next pass.
 int run_options(std::function<void(int pass)> script)
@@ -139,7 +110,7 @@ TEST_F(OptionScreen, OpensWithItemZeroLitAndSilent)
         if (pass != 1)
             return;
         EXPECT_EQ(lit_item(), 0);
-        EXPECT_EQ(select_sounds(), 0);
+        EXPECT_EQ(plays_of(SND_SELECT, -1), 0);
         SDL_Surface *t = images[IMG_OPTIONS_TITLE];
         EXPECT_TRUE(shows(IMG_OPTIONS_TITLE, (640 - t->w) / 2, 0));
         EXPECT_TRUE(shows(IMG_OPT_DETAIL, 0, 84));
@@ -161,7 +132,7 @@ TEST_F(OptionScreen, DownWalksEveryItemWithSoundAndStopsSilentlyAtOk)
         if (pass >= 2 && pass <= 7) {
             int want = pass - 1 < 5 ? pass - 1 : 5;
             EXPECT_EQ(lit_item(), want) << "pass " << pass;
-            EXPECT_EQ(select_sounds(), want) << "pass " << pass;
+            EXPECT_EQ(plays_of(SND_SELECT, -1), want) << "pass " << pass;
         }
         if (pass <= 6)
             push_button(BUTTON_DOWN, 1);
@@ -169,7 +140,7 @@ TEST_F(OptionScreen, DownWalksEveryItemWithSoundAndStopsSilentlyAtOk)
             push_button(BUTTON_R, 1);
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(select_sounds(), 5);  // 11 on OK is silent too
+    EXPECT_EQ(plays_of(SND_SELECT, -1), 5);  // 11 on OK is silent too
 }
 
 TEST_F(OptionScreen, UpOnItemZeroIsSilent)
@@ -179,7 +150,7 @@ TEST_F(OptionScreen, UpOnItemZeroIsSilent)
             push_button(BUTTON_UP, 1);
         if (pass == 2) {
             EXPECT_EQ(lit_item(), 0);
-            EXPECT_EQ(select_sounds(), 0);
+            EXPECT_EQ(plays_of(SND_SELECT, -1), 0);
             push_button(BUTTON_R, 1);
         }
     });
@@ -230,7 +201,7 @@ TEST_F(OptionScreen, LeftRightAndConfirmToggleBackdropAndDifficulties)
             } else if (pass == c.item + 2) {
                 EXPECT_EQ(*setting, after);
                 EXPECT_TRUE(item_shows(c.item, true)) << "item " << c.item << " button " << c.button;
-                EXPECT_EQ(select_sounds(), c.item + 1);
+                EXPECT_EQ(plays_of(SND_SELECT, -1), c.item + 1);
                 push_button(c.button, 1);  // and back again
             } else if (pass == c.item + 3) {
                 EXPECT_EQ(*setting, before);
@@ -267,7 +238,7 @@ TEST_F(OptionScreen, VolumeButtonsStayInRangeAndApplyAtOnce)
             } else if (pass == c.item + 2) {
                 EXPECT_EQ(*volume, c.want) << "item " << c.item << " button " << c.button;
                 EXPECT_TRUE(item_shows(c.item, true));
-                EXPECT_EQ(select_sounds(), 1);
+                EXPECT_EQ(plays_of(SND_SELECT, -1), 1);
                 std::vector<MixCall> applied = mix_calls(c.call);
                 ASSERT_FALSE(applied.empty());
                 EXPECT_EQ(applied.front().a, c.want * 16);
@@ -307,7 +278,7 @@ TEST_F(OptionScreen, ConfirmOnOkLeavesWithOneSelectSound)
             }
         });
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(select_sounds(), 1) << "button " << button;
+        EXPECT_EQ(plays_of(SND_SELECT, -1), 1) << "button " << button;
         EXPECT_TRUE(item_shows(5, true));
     }
 }
@@ -327,7 +298,7 @@ TEST_F(OptionScreen, BackButtonMovesToOkAndLeaves)
             }
         });
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(select_sounds(), c.sounds) << "item " << c.item;
+        EXPECT_EQ(plays_of(SND_SELECT, -1), c.sounds) << "item " << c.item;
         EXPECT_EQ(lit_item(), 5);
         EXPECT_TRUE(item_shows(c.item == 5 ? 4 : c.item, false));
     }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "harness.h"
+#include "frame/display.h"
 #include "frame/buttons.h"
-#include "score_pixels.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "game/pause.h"
@@ -191,7 +191,7 @@ TEST_F(PauseTest, PausedImageIsCentredAndTakenDownAfterwards)
     my_fillrect(screen, &sprite, SDL_MapRGB(screen->format, 255, 0, 255));
     int shown = -1;
     harness_on_delay(1, [&] {
-        shown = off_image(img, 0, 0, img->w, img->h, px, py, true);
+        shown = off_surface(img, 0, 0, img->w, img->h, px, py, KEYED_PLAIN_BACKDROP);
         look("look-pause.png");
         push_button(BUTTON_START, 1);
     });

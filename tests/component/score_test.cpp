@@ -4,7 +4,7 @@
 #include <string>
 
 #include "harness.h"
-#include "score_pixels.h"
+#include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "game/score.h"

@@ -160,10 +160,7 @@ TEST_F(VersusTest, CatchesNeverMakeABestScoreAndNoNameEntryFollows)
     EXPECT_EQ(beaten, 1);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(highscore, 3);
-    int highscore_sounds = 0;
-    for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
-        highscore_sounds += c.sound == SND_HIGHSCORE;
-    EXPECT_EQ(highscore_sounds, 0);
+    EXPECT_EQ(plays_of(SND_HIGHSCORE), 0);
     EXPECT_NE(access("highscore.dat", F_OK), 0);
 }
 

@@ -89,6 +89,10 @@ const std::vector<MixCall> &mix_log();
 // The logged calls named call (e.g. "Mix_PlayChannelTimed").
 std::vector<MixCall> mix_calls(const std::string &call);
 void mix_log_clear();
+// How many times sound was started since the reset, on any channel or on the one
+// asked for (-1: the first free one).
+enum { ANY_CHANNEL = -2 };
+int plays_of(int sound, int channel = ANY_CHANNEL);
 // Which SND_* plays on channel now by the virtual clock, or -1.
 int harness_channel_sound(int channel);
 // Ends the music now (as if the tune had played out).
@@ -105,6 +109,29 @@ Uint32 harness_sound_length(int sound);
 Uint32 pixel_raw(int px, int py);                 // the 16-bit pixel of screen
 bool pixel_is(int px, int py, Uint8 r, Uint8 g, Uint8 b);  // equals SDL_MapRGB(r, g, b)
 void pixel_rgb(int px, int py, Uint8 *r, Uint8 *g, Uint8 *b);
+// Comparisons of the screen with what should be drawn there. Where the image holds
+// its colour key (transparent white), keyed says what the screen must show: anything
+// (KEYED_SKIPPED), the plain backdrop (KEYED_PLAIN_BACKDROP), the key itself like any
+// other pixel (KEYED_COMPARED), or else that raw 16-bit screen pixel.
+enum : Uint32 { KEYED_SKIPPED = ~0u, KEYED_COMPARED = ~0u - 1, KEYED_PLAIN_BACKDROP = ~0u - 2 };
+// Screen pixels that differ from the (sx, sy, w, h) part of src drawn at (dx, dy).
+int off_surface(SDL_Surface *src, int sx, int sy, int w, int h, int dx, int dy,
+                Uint32 keyed = KEYED_SKIPPED);
+// Screen pixels that differ from the whole of image img drawn at (dx, dy).
+int off_drawn(int img, int dx, int dy, Uint32 keyed = KEYED_SKIPPED);
+// The whole of image img drawn at (dx, dy) over the plain backdrop (zen 1).
+int off_sprite(int img, int dx, int dy);
+// Screen pixels of (left, top, w, h) that differ from the plain backdrop, or from the
+// background picture, at the same place.
+int off_backdrop(int left, int top, int w, int h);
+int off_picture_backdrop(int left, int top, int w, int h);
+bool same_rect(const SDL_Rect &r, int rx, int ry, int rw, int rh);
+// Black as a screen pixel: what keyed pixels show when drawn over a black screen.
+Uint32 screen_black();
+// Saves the screen for looking at, only when FIZZWICK_TEST_SHOTS names a folder
+// (save_png puts it there), so ordinary runs spend no time converting pictures.
+void look(const char *name);
+
 // Writes surface (default screen) as a PNG for looking at; returns false on failure.
 // A relative name lands in the folder named by FIZZWICK_TEST_SHOTS when that is
 // set (e.g. FIZZWICK_TEST_SHOTS=$PWD/shots ctest ...), else in the work folder.

@@ -196,3 +196,11 @@ void mixer_reset()
     music_length = 0;
     calls.clear();
 }
+
+int plays_of(int sound, int channel)
+{
+    int n = 0;
+    for (const MixCall &c : mix_calls("Mix_PlayChannelTimed"))
+        n += c.sound == sound && (channel == ANY_CHANNEL || c.channel == channel);
+    return n;
+}
