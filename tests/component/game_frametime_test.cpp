@@ -90,6 +90,7 @@ TEST(GameFrameTime, LevelEightWithTheBot)
     printf("pixels pushed: median %ld, worst %ld (the screen has 307200)\n", pixels[mid], pixels.back());
     EXPECT_LT(work.back(), 33000.0);
     EXPECT_LT(counts.back(), MAX_RECTS / 2);
+    EXPECT_EQ(dirty_refusals, 0);  // no sprite lost its rectangle
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ Uint32 harness_clock = 0;
 static Uint32 time_limit = 30 * 60 * 1000;
 static int delays = 0;
 static std::function<void(Uint32)> delay_hook;
+static std::function<void()> ticks_hook;
 
 struct Scheduled {
     Uint32 at;   // virtual time, or 0 when by delay count
@@ -40,6 +41,8 @@ extern "C" {
 
 Uint32 __wrap_SDL_GetTicks(void)
 {
+    if (ticks_hook)
+        ticks_hook();
     return harness_clock;
 }
 
@@ -94,6 +97,7 @@ Uint32 harness_now() { return harness_clock; }
 int harness_delay_count() { return delays; }
 void harness_advance(Uint32 ms) { harness_clock += ms; }
 void harness_set_delay_hook(std::function<void(Uint32)> hook) { delay_hook = std::move(hook); }
+void harness_set_ticks_hook(std::function<void()> hook) { ticks_hook = std::move(hook); }
 void harness_set_time_limit(Uint32 ms) { time_limit = ms; }
 
 void harness_at_time(Uint32 at_ms, std::function<void()> action)
@@ -253,6 +257,7 @@ void harness_reset()
     time_limit = 30 * 60 * 1000;
     schedule.clear();
     delay_hook = nullptr;
+    ticks_hook = nullptr;
     faults_reset();
     display_reset();
     drain_events();

@@ -49,6 +49,9 @@ int harness_delay_count();               // SDL_Delay calls since the reset
 void harness_advance(Uint32 ms);         // moves the clock without a delay call
 // Called at the end of every SDL_Delay with its argument; empty by default.
 void harness_set_delay_hook(std::function<void(Uint32 ms)> hook);
+// Called at every SDL_GetTicks before it answers, so it may move the clock: work that
+// takes time inside a frame. Empty by default.
+void harness_set_ticks_hook(std::function<void()> hook);
 // Runs action at the first SDL_Delay that brings the clock to at_ms or later.
 void harness_at_time(Uint32 at_ms, std::function<void()> action);
 // Runs action during the nth SDL_Delay call after the reset (n counts from 1).

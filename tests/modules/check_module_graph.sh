@@ -1,6 +1,7 @@
 #!/bin/bash
-# Checks the shape of src/: the module graph has no cycle, and the base layer
-# (src/frame) uses nothing above it but in main.cpp, the one file that calls the screens.
+# Checks the shape of src/: the module graph has no cycle, the base layer (src/frame)
+# uses nothing above it but in main.cpp, the one file that calls the screens, and no
+# code compares or switches on a bare button number (frame/buttons.h names them all).
 # A module is a .cpp and its .h (src/game/bomber.cpp + .h is the node game/bomber);
 # every #include "..." of another module's header is an edge.
 #   tests/modules/check_module_graph.sh [SRC_DIR] [--print]
@@ -49,5 +50,14 @@ if [ -n "$upward" ]; then
     status=1
 fi
 
-[ "$status" = 0 ] && echo "module graph of $(pwd): $(echo "$graph" | wc -l) edges, no cycle, base layer clean"
+# A case label or a comparison with a number where the code reads a button.
+bare=$(grep -nE '\bcase[[:space:]]+[0-9]+[[:space:]]*:|button[a-z_]*[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[0-9]|[0-9][[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[a-z_.>-]*button' \
+           --exclude=buttons.h -r . || true)
+if [ -n "$bare" ]; then
+    echo "bare button numbers (name them from frame/buttons.h):"
+    echo "$bare"
+    status=1
+fi
+
+[ "$status" = 0 ] && echo "module graph of $(pwd): $(echo "$graph" | wc -l) edges, no cycle, base layer clean, no bare button numbers"
 exit $status

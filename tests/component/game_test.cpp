@@ -204,6 +204,45 @@ TEST_F(GameLoopTest, PromptsBlinkAtTheBottomCentreAndGameOverShowsCentred)
     });
 }
 
+// The work of a frame decides its sleep: under 33 ms the frame is filled up to 45 ms,
+// from 33 ms on the next frame follows at once.
+TEST_F(GameLoopTest, AFrameSleepsOutTo45MsOnlyWhenItsWorkTookUnder33Ms)
+{
+    struct Case {
+        Uint32 work;  // ms the third frame's work takes
+        int sleep;    // its pacing sleep in ms, or 0 for none
+    };
+    const Case cases[] = {{0, 45}, {12, 33}, {32, 13}, {33, 0}, {44, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("work " + std::to_string(c.work) + " ms");
+        harness_reset();
+        bool worked = false;
+        // The first reading of the clock in frame 3 is the pacing's own; the frame's
+        // start was read before the count went up.
+        harness_set_ticks_hook([&] {
+            if (frame == 3 && !worked) {
+                worked = true;
+                harness_advance(c.work);
+            }
+        });
+        std::vector<std::pair<int, Uint32>> sleeps;  // frame and length of every sleep
+        harness_set_delay_hook([&](Uint32 ms) {
+            sleeps.push_back({frame, ms});
+            if (frame == 4)
+                push_press(BUTTON_R);
+        });
+        game(0);
+        harness_set_ticks_hook(nullptr);
+        harness_set_delay_hook(nullptr);
+        std::vector<std::pair<int, Uint32>> want = {{1, 45}, {2, 45}};
+        if (c.sleep > 0)
+            want.push_back({3, (Uint32)c.sleep});
+        want.push_back({4, 45});
+        want.push_back({5, 45});  // R, pressed in frame 4's sleep, is read in frame 5
+        EXPECT_EQ(sleeps, want);
+    }
+}
+
 TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
 {
     bot_playing = 1;
@@ -212,6 +251,7 @@ TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
     std::vector<int> turns;  // whose turn it is after each lost bucket, until the last
     int last_total = 6, over_at = 0;
     std::vector<int> flips;
+    std::vector<int> swapped_in;  // frame of every change of the score shown after game over
     play_game(1, [&](int n) {
         int total = players[0].num_buckets + players[1].num_buckets;
         if (total < last_total && total > 0)
@@ -219,8 +259,11 @@ TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
         last_total = total;
         if (game_over && !over_at)
             over_at = n;
-        if (over_at && n > over_at && n <= over_at + 120)
+        if (over_at && n > over_at && n <= over_at + 120) {
+            if (!flips.empty() && player != flips.back())
+                swapped_in.push_back(frame);
             flips.push_back(player);
+        }
         if (over_at && n == over_at + 121)
             push_press(BUTTON_R);
         if (n > 20000)
@@ -233,6 +276,14 @@ TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
     for (size_t i = 1; i < flips.size(); i++)
         changes += flips[i] != flips[i - 1];
     EXPECT_EQ(changes, 3);  // every 40 frames over 120
+    // On the frames that are multiples of 40, and on no other.
+    ASSERT_EQ(swapped_in.size(), 3u);
+    for (size_t i = 0; i < swapped_in.size(); i++) {
+        EXPECT_EQ(swapped_in[i] % 40, 0) << "swap " << i << " in frame " << swapped_in[i];
+        if (i > 0) {
+            EXPECT_EQ(swapped_in[i] - swapped_in[i - 1], 40);
+        }
+    }
 }
 
 TEST_F(GameLoopTest, ADirectionHeldThroughThePauseIsLetGo)

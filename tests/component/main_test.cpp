@@ -1,46 +1,21 @@
-// The command line of the real binary: help and usage texts byte for byte, exit statuses.
+// The command line of the real binary: help (against tests/golden/help.txt) and usage
+// texts byte for byte, exit statuses.
 #include "harness.h"
+#include <fstream>
+#include <sstream>
 #include <string>
 
 static const std::string usage_line =
     "Usage: ./fw [-?] [--help] [--usage] [--disable-sound] [--fullscreen]\n";
 
-static const char *const help_body =
-    "Usage: ./fw [OPTION]\n"
-    "\n"
-    "Game options\n"
-    "  --disable-sound    Disable sound\n"
-    "  --fullscreen       (Try to) run in fullscreen\n"
-    "\n"
-    "Help options\n"
-    "  -?, --help         Show this help message\n"
-    "  --usage            Display brief usage message\n"
-    "\n"
-    "Title screen controls\n"
-    "  Up/Down            Choose option\n"
-    "  Space/Return       Activate option\n"
-    "  Mouse-click        Activate option under mouse pointer\n"
-    "  Escape             Quit program\n"
-    "\n"
-    "Option screen controls\n"
-    "  Up/Down Arrows     Choose option\n"
-    "  Space/Return       Activate option\n"
-    "  Mouse-click        Activate option under mouse pointer\n"
-    "  Escape             Return to title screen\n"
-    "\n"
-    "Game controls\n"
-    "  Left/Right Arrows  Move buckets\n"
-    "  Mouse-motion       Move buckets\n"
-    "  Space/Return       Fire\n"
-    "  Mouse-click        Fire\n"
-    "  1/2/3/4            (in Vs. mode) Move Fizzwick\n"
-    "                     (1 = left, fast\n"
-    "                      2 = left, slow\n"
-    "                      3 = right, slow\n"
-    "                      4 = right, fast)\n"
-    "  Tab/P              Pause\n"
-    "  Escape             Quit game (return to title screen)\n"
-    "\n";
+// The help text from its usage line on, as ./fw prints it: tests/golden/help.txt.
+static std::string help_body()
+{
+    std::ifstream file(std::string(FIZZWICK_SOURCE_DIR) + "/tests/golden/help.txt", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 static std::vector<std::string> lines_of(const std::string &text)
 {
@@ -71,9 +46,10 @@ TEST(CommandLine, HelpPrintsBannerUsageAndBodyAndStopsBeforeStartUp)
         // The distribution paragraph, an empty line, then usage and body to the end.
         size_t usage = run.out.find("Usage: ");
         ASSERT_NE(usage, std::string::npos);
-        EXPECT_EQ(run.out.substr(usage), help_body);
+        const std::string help = help_body();
+        EXPECT_EQ(run.out.substr(usage), help);
         EXPECT_EQ(run.out.substr(usage - 2, 2), "\n\n");
-        EXPECT_EQ(lines_of(help_body).size(), 35u);  // usage line, empty line, 33 body lines
+        EXPECT_EQ(lines_of(help).size(), 35u);  // usage line, empty line, 33 body lines
     }
 }
 

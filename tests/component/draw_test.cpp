@@ -28,6 +28,33 @@ TEST_F(Draw, AddrectKeepsDuplicatesAndStopsAt904)
     }
     EXPECT_EQ(num_rects, MAX_RECTS);
     EXPECT_EQ(rects[MAX_RECTS - 1].x, MAX_RECTS - 1);
+    EXPECT_EQ(dirty_refusals, 10);  // each refused rectangle counted
+}
+
+// A reservation that the list cannot take pushes what it holds in one update and
+// empties it; one that fits, or fills the list exactly, changes nothing.
+TEST_F(Draw, ReserveFlushesAListThatCannotTakeTheRectangles)
+{
+    struct Case {
+        int held, asked;
+        bool flushed;
+    };
+    const Case cases[] = {{0, 1, false}, {MAX_RECTS - 3, 3, false}, {MAX_RECTS - 3, 4, true},
+                          {MAX_RECTS, 1, true}, {10, MAX_RECTS - 10, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.held) + " held, " + std::to_string(c.asked) + " asked");
+        harness_reset();
+        begin_dirty_frame();
+        for (int i = 0; i < c.held; i++)
+            addrect(make_rect(i % 600, 100, 2, 3));
+        int pushes = harness_push_count();
+        reserve_rects(c.asked);
+        EXPECT_EQ(harness_push_count() - pushes, c.flushed ? 1 : 0);
+        EXPECT_EQ(num_rects, c.flushed ? 0 : c.held);
+        EXPECT_EQ(rects_pushed, c.flushed ? c.held : 0);
+        EXPECT_EQ(pixels_pushed, c.flushed ? 6L * c.held : 0L);
+        EXPECT_EQ(dirty_refusals, 0);
+    }
 }
 
 // Fills screen with red, erases a rectangle across the picture, and checks each
