@@ -1,7 +1,8 @@
 // Path tables of every asset the game loads at start-up.
-#include "assets.h"
+#include "frame/assets.h"
 
-const char *const image_names[IMG_COUNT] = {
+// constexpr, so that a dropped row (a null path at the end) stops the build.
+constexpr const char *image_names[IMG_COUNT] = {
     /*   0 IMG_LOADING                  */ "data/images/loading.png",
     /*   1 IMG_BAR                      */ "data/images/bar.png",
     /*   2 IMG_TITLE                    */ "data/images/title/title.png",
@@ -105,8 +106,9 @@ const char *const image_names[IMG_COUNT] = {
     /* 100 IMG_LETTERS                  */ "data/images/highscore/letters.png",
 };
 static_assert(IMG_SMALL_BUCKET3 == 50 && IMG_LETTERS == 100, "image table out of step");
+static_assert(image_names[IMG_COUNT - 1] != nullptr, "a row of the image table is missing");
 
-const char *const sound_names[SND_COUNT] = {
+constexpr const char *sound_names[SND_COUNT] = {
     /*  0 SND_SELECT       */ "data/sounds/select.wav",
     /*  1 SND_CONFIRM      */ "data/sounds/confirm.wav",
     /*  2 SND_FUSE         */ "data/sounds/fuse.wav",
@@ -127,12 +129,14 @@ const char *const sound_names[SND_COUNT] = {
     /* 17 SND_CAN_SHAKE    */ "data/sounds/can-shake.wav",
 };
 static_assert(SND_CAN_SHAKE == 17, "sound table out of step");
+static_assert(sound_names[SND_COUNT - 1] != nullptr, "a row of the sound table is missing");
 
-const char *const game_music_names[GAME_MUSIC_COUNT] = {
+constexpr const char *game_music_names[GAME_MUSIC_COUNT] = {
     "data/music/fdn-arab.s3m",
     "data/music/gluppobe.mod",
     "data/music/astraltr.mod",
 };
+static_assert(game_music_names[GAME_MUSIC_COUNT - 1] != nullptr, "a row of the tune table is missing");
 
 const char *const title_music_name = "data/music/bizjung.it";
 const char *const highscore_music_name = "data/music/waterfal.mod";

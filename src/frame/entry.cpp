@@ -1,7 +1,7 @@
 // The end of a run: everything released, then the console's launcher takes over.
 #include "frame/entry.h"
-#include "frame/settings.h"
 #include "frame/display.h"
+#include "frame/settings.h"
 #include <unistd.h>
 
 void fw_shutdown()

@@ -1,10 +1,10 @@
 // Start-up: SDL, joystick, audio, video mode, icon, and every asset behind the loading bar.
 #include "frame/setup.h"
+#include "desktop/controls.h"
 #include "frame/display.h"
 #include "frame/draw.h"
-#include "frame/settings.h"
 #include "frame/layout.h"
-#include "desktop/controls.h"
+#include "frame/settings.h"
 #include <SDL_image.h>
 #include <cstdlib>
 #include <cstring>

@@ -1,11 +1,11 @@
 // The title menu: six items, a highlight, the volume buttons and the title tune.
 #include "frame/title.h"
+#include "frame/buttons.h"
+#include "frame/display.h"
 #include "frame/draw.h"
+#include "frame/layout.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
-#include "frame/display.h"
-#include "frame/buttons.h"
-#include "frame/layout.h"
 
 // On image of each item; its off image is the next index.
 static const int title_option_images[TITLE_ITEMS] = {

@@ -3,13 +3,13 @@
 
 #include <cstdlib>
 
-#include "frame/draw.h"
-#include "frame/display.h"
-#include "game/bombs.h"
-#include "game/state.h"
-#include "game/score.h"
 #include "frame/buttons.h"
+#include "frame/display.h"
+#include "frame/draw.h"
 #include "frame/layout.h"
+#include "game/bombs.h"
+#include "game/score.h"
+#include "game/state.h"
 
 const int bombs_per_level[8] = {
     // level 1   2   3   4   5   6    7    8

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <SDL_mixer.h>
 
+#include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
 #include "frame/settings.h"
-#include "frame/display.h"
-#include "game/state.h"
 #include "game/score.h"
+#include "game/state.h"
 #include "highscore/scorefile.h"
 
 Bomb bombs[MAX_BOMBS];

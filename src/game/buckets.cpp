@@ -2,10 +2,10 @@
 #include "game/buckets.h"
 
 #include "frame/buttons.h"
+#include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
 #include "frame/settings.h"
-#include "frame/display.h"
 #include "game/state.h"
 
 int left_down;

@@ -3,15 +3,15 @@
 // Draws straight to the display and reads no input while it runs.
 #include "game/explosion.h"
 
+#include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
 #include "frame/settings.h"
-#include "frame/display.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/buckets.h"
-#include "game/state.h"
 #include "game/score.h"
+#include "game/state.h"
 
 enum {
     EXPLOSION_FRAMES = 4,

@@ -1,4 +1,4 @@
-// The game: per-player and game-wide state, the frame loop and its own steps.
+// The game: the frame loop and its own steps; the state it plays on is in state.cpp.
 #include "game/game.h"
 #include "game/state.h"
 
@@ -7,11 +7,11 @@
 #include <SDL_mixer.h>
 
 #include "frame/buttons.h"
+#include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
-#include "frame/display.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/buckets.h"

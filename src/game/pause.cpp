@@ -2,11 +2,11 @@
 // leaves the game or quits. Volume buttons act when they are let go.
 #include "game/pause.h"
 
+#include "frame/buttons.h"
+#include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
-#include "frame/display.h"
-#include "frame/buttons.h"
 
 enum { PASS_MS = 50, NO_BUTTON = -1 };
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "frame/draw.h"
 #include "frame/display.h"
+#include "frame/draw.h"
 #include "highscore/scorefile.h"
 
 // --- Score field: six 32 x 32 cells from (416, 2) ---

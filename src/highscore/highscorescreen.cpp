@@ -5,11 +5,11 @@
 #include <SDL_mixer.h>
 #include <cstdio>
 #include "frame/buttons.h"
+#include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
-#include "frame/display.h"
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"
 

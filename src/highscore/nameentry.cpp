@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "frame/buttons.h"
+#include "frame/display.h"
 #include "frame/draw.h"
+#include "frame/layout.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
-#include "frame/display.h"
-#include "frame/layout.h"
 #include "highscore/scorefile.h"
 
 enum {

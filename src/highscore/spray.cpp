@@ -5,11 +5,11 @@
 #include <SDL_mixer.h>
 #include <cstring>
 #include <cstdlib>
-#include "frame/draw.h"
-#include "frame/settings.h"
-#include "frame/display.h"
 #include "frame/buttons.h"
+#include "frame/display.h"
+#include "frame/draw.h"
 #include "frame/layout.h"
+#include "frame/settings.h"
 
 // The stroke font: glyphs 0-9 are the digits, 10-35 the letters A-Z.
 // Strokes (x1,y1, x2,y2) in font units, y downwards; a stroke with x1 = -1 ends the glyph.

@@ -4,11 +4,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include "frame/buttons.h"
+#include "frame/display.h"
 #include "frame/draw.h"
+#include "frame/layout.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
-#include "frame/display.h"
-#include "frame/layout.h"
 
 // Option items, in the order in which the selection moves through them.
 enum {

@@ -219,10 +219,10 @@ TEST_F(HighscoreScreen, ButtonsDuringTheLettering)
 {
     struct Case { const char *name; int button; bool release; int result; bool rises; };
     const Case cases[] = {
-        {"18 released quits", 18, true, 1, false},
-        {"11 only hurries", 11, false, 0, true},
-        {"13 only hurries", 13, false, 0, true},
-        {"9 only hurries, no screenshot", 9, false, 0, true},
+        {"the stick press released quits", BUTTON_STICK_PRESS, true, 1, false},
+        {"R only hurries", BUTTON_R, false, 0, true},
+        {"B only hurries", BUTTON_B, false, 0, true},
+        {"Select only hurries, no screenshot", BUTTON_SELECT, false, 0, true},
     };
     for (const Case &c : cases) {
         harness_reset();
@@ -244,10 +244,10 @@ TEST_F(HighscoreScreen, ButtonsOnceTheLetteringIsDone)
 {
     struct Case { const char *name; int button; int result; };
     const Case cases[] = {
-        {"15 leaves", 15, 0},
-        {"11 leaves", 11, 0},
-        {"13 leaves", 13, 0},
-        {"18 quits", 18, 1},
+        {"Y leaves", BUTTON_Y, 0},
+        {"R leaves", BUTTON_R, 0},
+        {"B leaves", BUTTON_B, 0},
+        {"the stick press quits", BUTTON_STICK_PRESS, 1},
         {"the quit event quits", -1, 1},
     };
     for (const Case &c : cases) {

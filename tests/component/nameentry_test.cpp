@@ -90,20 +90,20 @@ const struct LetterCase {
     int selects;       // SND_SELECT on channel 0
     int confirms;      // SND_CONFIRM on channel 0
 } letter_cases[] = {
-    {"finishing at once saves an empty name", {8}, "", 0, 0},
-    {"13 straight away adds A, again a second A", {13, 13, 8}, "AA", 2, 0},
-    {"6 three times previews D, 12 saves the preview", {6, 6, 6, 12}, "D", 3, 0},
-    {"13 commits the preview, 6 then previews E", {6, 6, 6, 13, 6, 8}, "DE", 5, 0},
-    {"2 at A is silent and shows nothing", {2, 8}, "", 0, 0},
-    {"6 at Z is silent", times(26, 6) + std::vector<int>{8}, "Z", 25, 0},
-    {"2 steps back", {6, 6, 2, 12}, "B", 3, 0},
-    {"14 with only a preview keeps it", {6, 14, 8}, "B", 1, 0},
-    {"14 removes the last letter and the preview", {13, 6, 14, 8}, "", 2, 1},
-    {"the current letter survives a delete", {13, 6, 14, 6, 8}, "C", 3, 1},
-    {"13 with 13 letters finishes", times(14, 13) + std::vector<int>{6, 8}, "AAAAAAAAAAAAA", 13, 0},
-    {"a fourteenth letter as preview is saved", times(13, 13) + std::vector<int>{6, 12},
+    {"finishing at once saves an empty name", {BUTTON_START}, "", 0, 0},
+    {"B straight away adds A, again a second A", {BUTTON_B, BUTTON_B, BUTTON_START}, "AA", 2, 0},
+    {"right three times previews D, A saves the preview", {BUTTON_RIGHT, BUTTON_RIGHT, BUTTON_RIGHT, BUTTON_A}, "D", 3, 0},
+    {"B commits the preview, right then previews E", {BUTTON_RIGHT, BUTTON_RIGHT, BUTTON_RIGHT, BUTTON_B, BUTTON_RIGHT, BUTTON_START}, "DE", 5, 0},
+    {"left at A is silent and shows nothing", {BUTTON_LEFT, BUTTON_START}, "", 0, 0},
+    {"right at Z is silent", times(26, BUTTON_RIGHT) + std::vector<int>{BUTTON_START}, "Z", 25, 0},
+    {"left steps back", {BUTTON_RIGHT, BUTTON_RIGHT, BUTTON_LEFT, BUTTON_A}, "B", 3, 0},
+    {"X with only a preview keeps it", {BUTTON_RIGHT, BUTTON_X, BUTTON_START}, "B", 1, 0},
+    {"X removes the last letter and the preview", {BUTTON_B, BUTTON_RIGHT, BUTTON_X, BUTTON_START}, "", 2, 1},
+    {"the current letter survives a delete", {BUTTON_B, BUTTON_RIGHT, BUTTON_X, BUTTON_RIGHT, BUTTON_START}, "C", 3, 1},
+    {"B with 13 letters finishes", times(14, BUTTON_B) + std::vector<int>{BUTTON_RIGHT, BUTTON_START}, "AAAAAAAAAAAAA", 13, 0},
+    {"a fourteenth letter as preview is saved", times(13, BUTTON_B) + std::vector<int>{BUTTON_RIGHT, BUTTON_A},
      "AAAAAAAAAAAAAB", 14, 0},
-    {"other buttons do nothing", {0, 4, 9, 11, 15, 18, 8}, "", 0, 0},
+    {"other buttons do nothing", {BUTTON_UP, BUTTON_DOWN, BUTTON_SELECT, BUTTON_R, BUTTON_Y, BUTTON_STICK_PRESS, BUTTON_START}, "", 0, 0},
 };
 
 TEST_F(NameEntryTest, LetterButtons)
@@ -124,7 +124,7 @@ TEST_F(NameEntryTest, LetterButtons)
 TEST_F(NameEntryTest, RecordHoldsTheNameAndTheBestScore)
 {
     highscore = 0x0001E240;  // 123456
-    sign({6, 13, 13, 8});
+    sign({BUTTON_RIGHT, BUTTON_B, BUTTON_B, BUTTON_START});
     std::vector<unsigned char> bytes = record();
     ASSERT_EQ(bytes.size(), 20u);
     const unsigned char expected[20] = {'B', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -147,7 +147,7 @@ TEST_F(NameEntryTest, FinishingExplodesOnChannel0SavesThenWaitsTwoSeconds)
         if (ms == 2000)
             size_at_wait = record().size();
     });
-    sign({13, 12});
+    sign({BUTTON_B, BUTTON_A});
     EXPECT_EQ(last_wait, 2000u);
     EXPECT_EQ(size_at_wait, 20u);  // saved before the wait
     std::vector<MixCall> played = mix_calls("Mix_PlayChannelTimed");
@@ -198,9 +198,9 @@ TEST_F(NameEntryTest, NameIsDrawnCentredAtY200FromTheLetterStrip)
             look("look-nameentry.png");
     });
     // "FIZZ" committed, then W as the preview.
-    std::vector<int> buttons = times(5, 6) + std::vector<int>{13} + times(3, 6) + std::vector<int>{13} +
-                               times(17, 6) + std::vector<int>{13, 13} + times(3, 2);
-    sign(buttons + std::vector<int>{8});
+    std::vector<int> buttons = times(5, BUTTON_RIGHT) + std::vector<int>{BUTTON_B} + times(3, BUTTON_RIGHT) + std::vector<int>{BUTTON_B} +
+                               times(17, BUTTON_RIGHT) + std::vector<int>{BUTTON_B, BUTTON_B} + times(3, BUTTON_LEFT);
+    sign(buttons + std::vector<int>{BUTTON_START});
     ASSERT_STREQ(highscorer, "FIZZW");
     const int n = 5;
     const int x0 = (640 - n * c) / 2;
@@ -224,7 +224,7 @@ TEST_F(NameEntryTest, NameIsDrawnCentredAtY200FromTheLetterStrip)
 TEST_F(NameEntryTest, VolumeButtonsMoveBothVolumesSilently)
 {
     effects_volume = music_volume = 4;
-    sign({16, 16, 17, 16, 8});
+    sign({BUTTON_VOLUME_UP, BUTTON_VOLUME_UP, BUTTON_VOLUME_DOWN, BUTTON_VOLUME_UP, BUTTON_START});
     EXPECT_EQ(effects_volume, 6);
     EXPECT_EQ(music_volume, 6);
     EXPECT_EQ(mix_calls("Mix_Volume").back().a, 96);

@@ -170,7 +170,7 @@ TEST_F(OptionScreen, WithoutSoundTheVolumeRowIsGoneAndSkipped)
                                    images[IMG_OPT_MUSIC]->h + slot_h()));
         }
         seen.push_back(lit_item());
-        const int moves[] = {4, 4, 4, 0, 4};  // 2 -> OK, OK -> 2, 2 -> OK
+        const int moves[] = {BUTTON_DOWN, BUTTON_DOWN, BUTTON_DOWN, BUTTON_UP, BUTTON_DOWN};  // 2 -> OK, OK -> 2, 2 -> OK
         if (pass <= 5)
             push_button(moves[pass - 1], 1);
         else
@@ -185,9 +185,9 @@ TEST_F(OptionScreen, LeftRightAndConfirmToggleBackdropAndDifficulties)
 {
     struct Case { int item; int button; };
     const Case cases[] = {
-        {0, 2}, {0, 6}, {0, 13},
-        {1, 2}, {1, 6}, {1, 13},
-        {2, 2}, {2, 6}, {2, 13},
+        {0, BUTTON_LEFT}, {0, BUTTON_RIGHT}, {0, BUTTON_B},
+        {1, BUTTON_LEFT}, {1, BUTTON_RIGHT}, {1, BUTTON_B},
+        {2, BUTTON_LEFT}, {2, BUTTON_RIGHT}, {2, BUTTON_B},
     };
     for (const Case &c : cases) {
         harness_reset();
@@ -217,13 +217,13 @@ TEST_F(OptionScreen, VolumeButtonsStayInRangeAndApplyAtOnce)
 {
     struct Case { int item; int button; int start; int want; const char *call; };
     const Case cases[] = {
-        {3, 6, 8, 8, "Mix_Volume"},      // at the top: unchanged, still redrawn and heard
-        {3, 2, 0, 0, "Mix_Volume"},
-        {3, 2, 5, 4, "Mix_Volume"},
-        {3, 13, 7, 7, "Mix_Volume"},
-        {4, 6, 5, 6, "Mix_VolumeMusic"},
-        {4, 2, 0, 0, "Mix_VolumeMusic"},
-        {4, 6, 8, 8, "Mix_VolumeMusic"},
+        {3, BUTTON_RIGHT, 8, 8, "Mix_Volume"},      // at the top: unchanged, still redrawn and heard
+        {3, BUTTON_LEFT, 0, 0, "Mix_Volume"},
+        {3, BUTTON_LEFT, 5, 4, "Mix_Volume"},
+        {3, BUTTON_B, 7, 7, "Mix_Volume"},
+        {4, BUTTON_RIGHT, 5, 6, "Mix_VolumeMusic"},
+        {4, BUTTON_LEFT, 0, 0, "Mix_VolumeMusic"},
+        {4, BUTTON_RIGHT, 8, 8, "Mix_VolumeMusic"},
     };
     for (const Case &c : cases) {
         harness_reset();
@@ -264,7 +264,7 @@ TEST_F(OptionScreen, MeterFillsOneSlotPerStepOfVolume)
 
 TEST_F(OptionScreen, ConfirmOnOkLeavesWithOneSelectSound)
 {
-    for (int button : {2, 6, 13}) {
+    for (int button : {BUTTON_LEFT, BUTTON_RIGHT, BUTTON_B}) {
         harness_reset();
         int result = run_options([&](int pass) {
             if (pass <= 5) {

@@ -59,19 +59,19 @@ const struct PauseCase {
     int passes;  // 50 ms waits until the pause ended
     int volume_after;
 } pause_cases[] = {
-    {"8 resumes in the pass that reads it", {{+8, -8}}, 5, PAUSE_RESUME, 1, 5},
-    {"11 leaves the game", {{+11}}, 5, PAUSE_LEAVE, 1, 5},
-    {"18 alone changes nothing, its release quits", {{+18}, {}, {-18}}, 5, PAUSE_QUIT, 3, 5},
-    {"16 raises on release, not on press", {{+16}, {-16}, {+8}}, 5, PAUSE_RESUME, 3, 6},
-    {"17 lowers on release", {{+17, -17}, {+8}}, 5, PAUSE_RESUME, 2, 4},
-    {"a later release after 16 raises again", {{+16}, {-16}, {-8}, {+8}}, 5, PAUSE_RESUME, 4, 7},
-    {"another press ends the repeat", {{+16, -16}, {+13, -13}, {-8}, {+8}}, 5, PAUSE_RESUME, 4, 6},
-    {"the versus bomber's keys neither end nor renew the repeat", {{+16, -16}, {+19, -19}, {-8}, {+8}}, 5, PAUSE_RESUME, 4, 7},
-    {"a release of a button held before the pause does nothing", {{-8}, {-3}, {+8}}, 5, PAUSE_RESUME, 3, 5},
-    {"volumes stop at 8", {{+16, -16}, {-16}, {+8}}, 7, PAUSE_RESUME, 3, 8},
-    {"volumes stop at 0", {{+17, -17, -17}, {+8}}, 1, PAUSE_RESUME, 2, 0},
-    {"11 then 8 in one batch leaves", {{+11, +8}}, 5, PAUSE_LEAVE, 1, 5},
-    {"8 then the release of 18 in one batch quits", {{+8, -18}}, 5, PAUSE_QUIT, 1, 5},
+    {"Start resumes in the pass that reads it", {{+BUTTON_START, -BUTTON_START}}, 5, PAUSE_RESUME, 1, 5},
+    {"R leaves the game", {{+BUTTON_R}}, 5, PAUSE_LEAVE, 1, 5},
+    {"the stick press alone changes nothing, its release quits", {{+BUTTON_STICK_PRESS}, {}, {-BUTTON_STICK_PRESS}}, 5, PAUSE_QUIT, 3, 5},
+    {"Vol+ raises on release, not on press", {{+BUTTON_VOLUME_UP}, {-BUTTON_VOLUME_UP}, {+BUTTON_START}}, 5, PAUSE_RESUME, 3, 6},
+    {"Vol- lowers on release", {{+BUTTON_VOLUME_DOWN, -BUTTON_VOLUME_DOWN}, {+BUTTON_START}}, 5, PAUSE_RESUME, 2, 4},
+    {"a later release after Vol+ raises again", {{+BUTTON_VOLUME_UP}, {-BUTTON_VOLUME_UP}, {-BUTTON_START}, {+BUTTON_START}}, 5, PAUSE_RESUME, 4, 7},
+    {"another press ends the repeat", {{+BUTTON_VOLUME_UP, -BUTTON_VOLUME_UP}, {+BUTTON_B, -BUTTON_B}, {-BUTTON_START}, {+BUTTON_START}}, 5, PAUSE_RESUME, 4, 6},
+    {"the versus bomber's keys neither end nor renew the repeat", {{+BUTTON_VOLUME_UP, -BUTTON_VOLUME_UP}, {+BUTTON_BOMBER_LEFT_FAST, -BUTTON_BOMBER_LEFT_FAST}, {-BUTTON_START}, {+BUTTON_START}}, 5, PAUSE_RESUME, 4, 7},
+    {"a release of a button held before the pause does nothing", {{-BUTTON_START}, {-BUTTON_DOWN_LEFT}, {+BUTTON_START}}, 5, PAUSE_RESUME, 3, 5},
+    {"volumes stop at 8", {{+BUTTON_VOLUME_UP, -BUTTON_VOLUME_UP}, {-BUTTON_VOLUME_UP}, {+BUTTON_START}}, 7, PAUSE_RESUME, 3, 8},
+    {"volumes stop at 0", {{+BUTTON_VOLUME_DOWN, -BUTTON_VOLUME_DOWN, -BUTTON_VOLUME_DOWN}, {+BUTTON_START}}, 1, PAUSE_RESUME, 2, 0},
+    {"R then Start in one batch leaves", {{+BUTTON_R, +BUTTON_START}}, 5, PAUSE_LEAVE, 1, 5},
+    {"Start then the release of the stick press in one batch quits", {{+BUTTON_START, -BUTTON_STICK_PRESS}}, 5, PAUSE_QUIT, 1, 5},
     {"a closed window quits", {{QUIT}}, 5, PAUSE_QUIT, 1, 5},
 };
 
@@ -115,10 +115,10 @@ TEST_F(PauseTest, TheLastPressIsForgottenBetweenPauses)
 {
     // The first pause ends on a release of 18 with 16 as its last press; the next
     // starts with 8 still held, and letting it go must not step the volume.
-    EXPECT_EQ(run({{+16, -18}}), PAUSE_QUIT);
+    EXPECT_EQ(run({{+BUTTON_VOLUME_UP, -BUTTON_STICK_PRESS}}), PAUSE_QUIT);
     SetUp();
     effects_volume = music_volume = 5;
-    EXPECT_EQ(run({{-8}, {+8}}), PAUSE_RESUME);
+    EXPECT_EQ(run({{-BUTTON_START}, {+BUTTON_START}}), PAUSE_RESUME);
     EXPECT_EQ(effects_volume, 5);
     EXPECT_TRUE(mix_calls("Mix_Volume").empty());
 }

@@ -283,20 +283,20 @@ TEST_F(Spray, ButtonsDuringTheLettering)
         bool stepped;  // the volumes are handed to the mixer once
     };
     const Case cases[] = {
-        {"15 leaves on its press", {{PRESS, 15}}, 7, 5, 1, 0, 7, 5, false, false},
-        {"18 quits on its release", {{PRESS, 18}, {RELEASE, 18}}, 7, 5, 2, 1, 7, 5, false, false},
-        {"18 released alone quits", {{RELEASE, 18}}, 7, 5, 2, 0, 7, 5, false, false},
+        {"Y leaves on its press", {{PRESS, BUTTON_Y}}, 7, 5, 1, 0, 7, 5, false, false},
+        {"the stick press quits on its release", {{PRESS, BUTTON_STICK_PRESS}, {RELEASE, BUTTON_STICK_PRESS}}, 7, 5, 2, 1, 7, 5, false, false},
+        {"the stick press released alone quits", {{RELEASE, BUTTON_STICK_PRESS}}, 7, 5, 2, 0, 7, 5, false, false},
         {"the quit event quits", {{QUIT, 0}}, 7, 5, 2, 0, 7, 5, false, false},
-        {"another press hurries", {{PRESS, 4}}, 7, 5, 0, 1, 7, 5, true, false},
-        {"13 released hurries", {{RELEASE, 13}}, 7, 5, 0, 1, 7, 5, true, false},
-        {"a tap of 17 lowers both", {{PRESS, 17}, {RELEASE, 17}}, 7, 5, 0, 1, 6, 4, true, true},
-        {"a tap of 16 raises both", {{PRESS, 16}, {RELEASE, 16}}, 7, 5, 0, 1, 8, 6, true, true},
-        {"17 at the bottom", {{PRESS, 17}, {RELEASE, 17}}, 0, 0, 0, 1, 0, 0, true, true},
-        {"16 at the top", {{PRESS, 16}, {RELEASE, 16}}, 8, 8, 0, 1, 8, 8, true, true},
-        {"a release of 17 pressed before", {{RELEASE, 17}}, 7, 5, 0, 0, 7, 5, true, false},
-        {"the last press counts", {{PRESS, 17}, {PRESS, 4}, {RELEASE, 17}}, 7, 5, 0, 1, 7, 5, true, false},
-        {"13 released after 17 only hurries", {{PRESS, 17}, {RELEASE, 13}}, 7, 5, 0, 1, 7, 5, true, false},
-        {"18 released after 17 only quits", {{PRESS, 17}, {RELEASE, 18}}, 7, 5, 2, 1, 7, 5, false, false},
+        {"another press hurries", {{PRESS, BUTTON_DOWN}}, 7, 5, 0, 1, 7, 5, true, false},
+        {"B released hurries", {{RELEASE, BUTTON_B}}, 7, 5, 0, 1, 7, 5, true, false},
+        {"a tap of Vol- lowers both", {{PRESS, BUTTON_VOLUME_DOWN}, {RELEASE, BUTTON_VOLUME_DOWN}}, 7, 5, 0, 1, 6, 4, true, true},
+        {"a tap of Vol+ raises both", {{PRESS, BUTTON_VOLUME_UP}, {RELEASE, BUTTON_VOLUME_UP}}, 7, 5, 0, 1, 8, 6, true, true},
+        {"Vol- at the bottom", {{PRESS, BUTTON_VOLUME_DOWN}, {RELEASE, BUTTON_VOLUME_DOWN}}, 0, 0, 0, 1, 0, 0, true, true},
+        {"Vol+ at the top", {{PRESS, BUTTON_VOLUME_UP}, {RELEASE, BUTTON_VOLUME_UP}}, 8, 8, 0, 1, 8, 8, true, true},
+        {"a release of Vol- pressed before", {{RELEASE, BUTTON_VOLUME_DOWN}}, 7, 5, 0, 0, 7, 5, true, false},
+        {"the last press counts", {{PRESS, BUTTON_VOLUME_DOWN}, {PRESS, BUTTON_DOWN}, {RELEASE, BUTTON_VOLUME_DOWN}}, 7, 5, 0, 1, 7, 5, true, false},
+        {"B released after Vol- only hurries", {{PRESS, BUTTON_VOLUME_DOWN}, {RELEASE, BUTTON_B}}, 7, 5, 0, 1, 7, 5, true, false},
+        {"the stick press released after Vol- only quits", {{PRESS, BUTTON_VOLUME_DOWN}, {RELEASE, BUTTON_STICK_PRESS}}, 7, 5, 2, 1, 7, 5, false, false},
     };
     for (const Case &c : cases) {
         harness_reset();

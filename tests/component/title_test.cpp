@@ -55,15 +55,15 @@ TEST_F(Title, ButtonTable)
         int selects;
     };
     const Case cases[] = {
-        {"13", {{13}}, 0, 0},
-        {"0 on item 0", {{0}, {13}}, 0, 0},
-        {"4 to the end and past it", {{4}, {4}, {4}, {4}, {4}, {4}, {4}, {13}}, 5, 5},
-        {"down and up", {{4}, {4}, {0}, {13}}, 1, 3},
-        {"15 then 13", {{15}, {13}}, 5, 1},
-        {"two moves in one pass, one highlight change", {{4, 4}, {13}}, 2, 1},
-        {"13 then another press in one pass is lost", {{13, 4}, {}, {13}}, 1, 1},
-        {"buttons without a role", {{1}, {9}, {18}, {11}, {13}}, 0, 0},
-        {"versus item", {{4}, {4}, {13}}, 2, 2},
+        {"B", {{BUTTON_B}}, 0, 0},
+        {"up on item 0", {{BUTTON_UP}, {BUTTON_B}}, 0, 0},
+        {"down to the end and past it", {{BUTTON_DOWN}, {BUTTON_DOWN}, {BUTTON_DOWN}, {BUTTON_DOWN}, {BUTTON_DOWN}, {BUTTON_DOWN}, {BUTTON_DOWN}, {BUTTON_B}}, 5, 5},
+        {"down and up", {{BUTTON_DOWN}, {BUTTON_DOWN}, {BUTTON_UP}, {BUTTON_B}}, 1, 3},
+        {"Y then B", {{BUTTON_Y}, {BUTTON_B}}, 5, 1},
+        {"two moves in one pass, one highlight change", {{BUTTON_DOWN, BUTTON_DOWN}, {BUTTON_B}}, 2, 1},
+        {"B then another press in one pass is lost", {{BUTTON_B, BUTTON_DOWN}, {}, {BUTTON_B}}, 1, 1},
+        {"buttons without a role", {{BUTTON_UP_LEFT}, {BUTTON_SELECT}, {BUTTON_STICK_PRESS}, {BUTTON_R}, {BUTTON_B}}, 0, 0},
+        {"versus item", {{BUTTON_DOWN}, {BUTTON_DOWN}, {BUTTON_B}}, 2, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,9 @@
 // The harness behind harness.h: boot, reset, virtual clock, events, pixels, folders.
 // The mixer window is in harness_mixer.cpp, faults and child runs in harness_process.cpp.
 #include "harness_internal.h"
+#include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
-#include "frame/display.h"
 #include "frame/setup.h"
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"

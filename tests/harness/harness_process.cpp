@@ -1,8 +1,8 @@
 // Library faults for start-up tests, setup() in a child process, and runs of
 // the real binary.
 #include "harness_internal.h"
-#include "frame/settings.h"
 #include "frame/display.h"
+#include "frame/settings.h"
 #include "frame/setup.h"
 #include <csignal>
 #include <cstdio>
