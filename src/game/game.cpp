@@ -16,6 +16,7 @@
 #include "game/bombs.h"
 #include "game/buckets.h"
 #include "game/explosion.h"
+#include "game/framemark.h"
 #include "game/pause.h"
 #include "game/score.h"
 #include "highscore/nameentry.h"
@@ -53,6 +54,7 @@ static void begin_frame()
     frame_start = SDL_GetTicks();
     frame += 1;
     fire = 0;
+    fizzwick_frame_begin(frame);
 }
 
 static void press(int button)
@@ -262,6 +264,7 @@ int game(int mode)
         fuse_sound();
         // 23. A new random tune when the last one ended.
         keep_game_tune_playing();
+        fizzwick_frame_end(frame);
         // 24. Hold the frame to 45 ms.
         pace();
         // 25. Until the player leaves or quits.

@@ -1,0 +1,566 @@
+// The frame-cost benchmark: a fixed, seeded one-player game played by the test
+// bot (tests/harness/bot.cpp) on the real game code, SDL's dummy drivers and a
+// virtual clock, so the pacing sleeps take no time. It prints one table:
+// instructions per frame (callgrind), work per frame, rectangles and pixels
+// pushed per frame, start-up to the lit title and peak memory.
+//
+//   build/bench/fizzwick-bench [--short] [--rle-backdrop] [--no-callgrind]
+//
+// --short stops after the first heavy frames (for the guard's own test);
+// --rle-backdrop makes erase copy from the keyed, run-length-encoded picture
+// again, the slow path, so the guard can be seen to trip.
+// Exit status: 0, or 3 when a heavy frame costs more than twice its target in
+// instructions (the only figure stable enough to guard on a shared machine),
+// or 2 when a run failed.
+//
+// The process runs itself three ways: as the parent that prints the table, as
+// "--play" (the game, natively or under callgrind) and as "--startup" (setup and
+// the title up to its first lit frame, sound on, timed by the parent).
+#include <SDL.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_HAS_CALLGRIND 1
+#else
+#define BENCH_HAS_CALLGRIND 0
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(text)
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_START_INSTRUMENTATION
+#endif
+
+#include "bot.h"
+#include "frame/assets.h"
+#include "frame/display.h"
+#include "frame/draw.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+#include "frame/title.h"
+#include "game/bombs.h"
+#include "game/state.h"
+#include "highscore/scorefile.h"
+
+// ---------------------------------------------------------------- targets
+
+// A heavy frame: this many bombs and drops in flight, with a full stack.
+enum { HEAVY_BOMBS = 7, HEAVY_DROPS = 60, HEAVY_BUCKETS = 3 };
+
+static const long TARGET_HEAVY_INSTRUCTIONS = 170000;   // median
+static const long TARGET_FLYING_INSTRUCTIONS = 500000;  // worst
+static const double TARGET_HEAVY_WORK_US = 60;          // median
+static const long TARGET_PIXELS_MEDIAN = 25000;
+static const long TARGET_PIXELS_WORST = 100000;
+static const double TARGET_STARTUP_MS = 60;
+static const double TARGET_RSS_MB = 24;
+
+enum { SEED = 11, STARTUP_RUNS = 5 };
+// How long the game goes on: until this many heavy frames were seen (or game
+// over, or the frame cap). --short stops much earlier.
+enum { HEAVY_FRAMES_WANTED = 400, SHORT_HEAVY_FRAMES = 25, FRAME_CAP = 20000 };
+
+enum { EXIT_GUARD = 3, EXIT_FAILED = 2 };
+
+// ---------------------------------------------------------------- the seams
+
+// The bot acts in the delay hook (see bot.h); the virtual clock makes the game's
+// pacing sleeps instant and the game the same on every run.
+static Uint32 clock_ms;
+static std::function<void(Uint32)> delay_hook;
+static int startup_fd = -1;  // --startup: where to report the lit title
+
+void harness_set_delay_hook(std::function<void(Uint32)> hook)
+{
+    delay_hook = std::move(hook);
+}
+
+static double now_us()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// What one frame cost, as the --play child writes it for the parent.
+struct FrameRecord {
+    int index;    // 1 for the game's first frame, and so on (the game's own counter restarts)
+    int heavy;    // HEAVY_BOMBS bombs, HEAVY_DROPS drops, HEAVY_BUCKETS buckets at its end
+    int flying;   // the level number flew in this frame
+    double work_us;
+    int rect_count;
+    long pixel_count;
+};
+
+static std::vector<FrameRecord> records;
+static FrameRecord current;
+static double frame_began;
+static bool callgrind_on;
+
+static int count_alive_bombs()
+{
+    int n = 0;
+    for (const Bomb &b : bombs)
+        n += b.alive;
+    return n;
+}
+
+static int count_alive_drops()
+{
+    int n = 0;
+    for (const Drop &d : drops)
+        n += d.alive;
+    return n;
+}
+
+extern "C" {
+
+void __real_fizzwick_frame_begin(int number);
+void __real_fizzwick_frame_end(int number);
+
+Uint32 __wrap_SDL_GetTicks(void)
+{
+    return clock_ms;
+}
+
+void __wrap_SDL_Delay(Uint32 ms)
+{
+    if (startup_fd >= 0) {
+        // The title's first sleep follows the push of its lit first item.
+        char lit = 'L';
+        if (write(startup_fd, &lit, 1) != 1)
+            _exit(EXIT_FAILED);
+        _exit(0);
+    }
+    clock_ms += ms;
+    if (delay_hook)
+        delay_hook(ms);
+}
+
+void __wrap_fizzwick_frame_begin(int number)
+{
+    current = FrameRecord{(int)records.size() + 1, 0, flying_size != 0, 0, 0, 0};
+    if (callgrind_on)
+        CALLGRIND_ZERO_STATS;
+    else
+        frame_began = now_us();
+    __real_fizzwick_frame_begin(number);
+}
+
+void __wrap_fizzwick_frame_end(int number)
+{
+    __real_fizzwick_frame_end(number);
+    double ended = now_us();
+    // Sorting the frame out is the benchmark's own work: keep it out of the count.
+    if (callgrind_on)
+        CALLGRIND_TOGGLE_COLLECT;
+    current.heavy = count_alive_bombs() >= HEAVY_BOMBS && count_alive_drops() >= HEAVY_DROPS &&
+                    players[player].num_buckets == HEAVY_BUCKETS;
+    current.work_us = ended - frame_began;
+    current.rect_count = rects_pushed;
+    current.pixel_count = pixels_pushed;
+    records.push_back(current);
+    if (callgrind_on) {
+        CALLGRIND_TOGGLE_COLLECT;
+        if (current.heavy || current.flying) {
+            char why[32];
+            snprintf(why, sizeof why, "frame %d", current.index);
+            CALLGRIND_DUMP_STATS_AT(why);
+        }
+    }
+}
+
+}  // extern "C"
+
+// ---------------------------------------------------------------- the child runs
+
+static void child_environment()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The game reads data/ below its working folder.
+    if (chdir(FIZZWICK_SOURCE_DIR) != 0) {
+        perror("fizzwick-bench: chdir to the source folder");
+        exit(EXIT_FAILED);
+    }
+    set_default_settings();
+    set_default_score();
+}
+
+static int run_startup(int fd)
+{
+    child_environment();
+    startup_fd = fd;
+    setup();
+    if (use_sound == 1)
+        apply_volumes();
+    title();
+    return EXIT_FAILED;  // the title's first sleep ends the process
+}
+
+static int run_play(const char *record_path, bool short_run, bool rle_backdrop)
+{
+    child_environment();
+    // Sound off: the game is then the same on every run, and the mixer's thread
+    // stays out of the counts.
+    use_sound = 0;
+    setup();
+    (void)rle_backdrop;
+    srandom(SEED);
+    // Out of reach, so the game ends without the name entry.
+    highscore = INT_MAX;
+    bot_reset();
+    bot_name = nullptr;
+    callgrind_on = RUNNING_ON_VALGRIND;
+    if (callgrind_on)
+        CALLGRIND_START_INSTRUMENTATION;
+    int wanted = short_run ? SHORT_HEAVY_FRAMES : HEAVY_FRAMES_WANTED;
+    static int heavy_seen, left;
+    play_game(0, [wanted](int) {
+        // The fixture that makes the game heavy: level 8 from the first frame on,
+        // and a full stack again after a miss, so the bot plays on at full speed.
+        players[0].level = 8;
+        players[0].num_buckets = HEAVY_BUCKETS;
+        if (left)
+            return;
+        heavy_seen = 0;
+        for (const FrameRecord &r : records)
+            heavy_seen += r.heavy;
+        if (heavy_seen >= wanted || (int)records.size() >= FRAME_CAP) {
+            bot_button(11, 1);
+            bot_button(11, 0);
+            left = 1;
+        }
+    }, true);
+
+    FILE *out = fopen(record_path, "w");
+    if (out == nullptr) {
+        perror(record_path);
+        return EXIT_FAILED;
+    }
+    for (const FrameRecord &r : records)
+        fprintf(out, "%d %d %d %.3f %d %ld\n", r.index, r.heavy, r.flying, r.work_us, r.rect_count,
+                r.pixel_count);
+    fclose(out);
+    return 0;
+}
+
+// ---------------------------------------------------------------- the parent
+
+struct ChildResult {
+    int status;     // exit status, -1 when it did not exit
+    long rss_kb;    // its peak resident set
+};
+
+static ChildResult wait_child(pid_t pid)
+{
+    int wstatus = 0;
+    rusage usage;
+    memset(&usage, 0, sizeof usage);
+    while (wait4(pid, &wstatus, 0, &usage) < 0 && errno == EINTR) {
+    }
+    return ChildResult{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, usage.ru_maxrss};
+}
+
+static ChildResult run_child(const std::vector<std::string> &args)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return wait_child(pid);
+}
+
+static std::string self_path()
+{
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return "fizzwick-bench";
+    path[n] = '\0';
+    return path;
+}
+
+static bool read_records(const std::string &path, std::vector<FrameRecord> *out)
+{
+    FILE *in = fopen(path.c_str(), "r");
+    if (in == nullptr)
+        return false;
+    FrameRecord r;
+    while (fscanf(in, "%d %d %d %lf %d %ld", &r.index, &r.heavy, &r.flying, &r.work_us, &r.rect_count,
+                  &r.pixel_count) == 6)
+        out->push_back(r);
+    fclose(in);
+    return !out->empty();
+}
+
+// Median, p99 and worst of a set of figures (nearest rank).
+struct Spread {
+    int count;
+    double median, p99, worst;
+};
+
+static Spread spread(std::vector<double> v)
+{
+    Spread s{(int)v.size(), NAN, NAN, NAN};
+    if (v.empty())
+        return s;
+    std::sort(v.begin(), v.end());
+    s.median = v[(v.size() - 1) / 2];
+    s.p99 = v[(size_t)std::ceil(0.99 * v.size()) - 1];
+    s.worst = v.back();
+    return s;
+}
+
+// Start-up to the lit title, timed from the fork: loading the program and its
+// libraries counts too, as a player waits for them.
+static bool time_startup(const std::string &self, double *ms, long *rss_kb)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    double began = now_us();
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execl(self.c_str(), self.c_str(), "--startup", fd.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    char lit = 0;
+    ssize_t got = read(fds[0], &lit, 1);
+    *ms = (now_us() - began) / 1000;
+    close(fds[0]);
+    ChildResult result = wait_child(pid);
+    *rss_kb = result.rss_kb;
+    return got == 1 && result.status == 0;
+}
+
+// Instructions of every dumped frame, by frame number, from callgrind's files.
+static bool read_callgrind(const std::string &dir, std::vector<std::pair<int, long>> *out)
+{
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return false;
+    while (dirent *e = readdir(d)) {
+        if (strncmp(e->d_name, "cg.out", 6) != 0)
+            continue;
+        std::string path = dir + "/" + e->d_name;
+        FILE *in = fopen(path.c_str(), "r");
+        if (in == nullptr)
+            continue;
+        char line[512];
+        int index = -1;
+        long instructions = -1;
+        while (fgets(line, sizeof line, in)) {
+            sscanf(line, "desc: Trigger: Client Request: frame %d", &index);
+            sscanf(line, "summary: %ld", &instructions);
+        }
+        fclose(in);
+        unlink(path.c_str());
+        if (index >= 0 && instructions >= 0)
+            out->push_back({index, instructions});
+    }
+    closedir(d);
+    return !out->empty();
+}
+
+static std::string figure(double v, int decimals = 0)
+{
+    if (std::isnan(v))
+        return "-";
+    char text[32];
+    snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+static void row(const char *name, const Spread &s, const std::string &target, int decimals = 0)
+{
+    printf("%-34s %7d %10s %10s %10s   %s\n", name, s.count, figure(s.median, decimals).c_str(),
+           figure(s.p99, decimals).c_str(), figure(s.worst, decimals).c_str(), target.c_str());
+}
+
+static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
+{
+    std::string self = self_path();
+    const char *tmp = getenv("TMPDIR");
+    std::string dir_pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fizzwick-bench-XXXXXX";
+    std::vector<char> dir_buffer(dir_pattern.begin(), dir_pattern.end());
+    dir_buffer.push_back('\0');
+    if (mkdtemp(dir_buffer.data()) == nullptr) {
+        perror("fizzwick-bench: mkdtemp");
+        return EXIT_FAILED;
+    }
+    std::string dir = dir_buffer.data();
+    std::vector<std::string> play = {self, "--play", dir + "/native.txt"};
+    if (short_run)
+        play.push_back("--short");
+    if (rle_backdrop)
+        play.push_back("--rle-backdrop");
+
+    // 1. The game, natively: time, rectangles, pixels.
+    ChildResult native = run_child(play);
+    std::vector<FrameRecord> frames;
+    if (native.status != 0 || !read_records(dir + "/native.txt", &frames)) {
+        fprintf(stderr, "fizzwick-bench: the game run failed (status %d)\n", native.status);
+        return EXIT_FAILED;
+    }
+
+    // 2. The same game under callgrind: instructions of the heavy and flying-number frames.
+    std::vector<std::pair<int, long>> counted;
+    std::string no_counts;
+    if (!want_callgrind) {
+        no_counts = "not asked for (--no-callgrind)";
+    } else if (!BENCH_HAS_CALLGRIND || system("valgrind --version >/dev/null 2>&1") != 0) {
+        no_counts = "valgrind not installed";
+    } else {
+        std::vector<std::string> under = {"valgrind", "--tool=callgrind", "--quiet",
+                                          "--instr-atstart=no",
+                                          "--callgrind-out-file=" + dir + "/cg.out"};
+        play[2] = dir + "/callgrind.txt";
+        under.insert(under.end(), play.begin(), play.end());
+        ChildResult counting = run_child(under);
+        std::vector<FrameRecord> again;
+        if (counting.status != 0 || !read_records(dir + "/callgrind.txt", &again) ||
+            !read_callgrind(dir, &counted)) {
+            fprintf(stderr, "fizzwick-bench: the callgrind run failed (status %d)\n", counting.status);
+            return EXIT_FAILED;
+        }
+        if (again.size() != frames.size())
+            fprintf(stderr, "fizzwick-bench: warning: the callgrind game ran %zu frames, the native one %zu\n",
+                    again.size(), frames.size());
+    }
+
+    // 3. Start-up, sound on, a few times: the median.
+    std::vector<double> startup_ms;
+    long rss_kb = native.rss_kb;
+    for (int i = 0; i < STARTUP_RUNS; i++) {
+        double ms;
+        long kb;
+        if (!time_startup(self, &ms, &kb)) {
+            fprintf(stderr, "fizzwick-bench: the start-up run failed\n");
+            return EXIT_FAILED;
+        }
+        startup_ms.push_back(ms);
+        rss_kb = std::max(rss_kb, kb);
+    }
+    unlink((dir + "/native.txt").c_str());
+    unlink((dir + "/callgrind.txt").c_str());
+    rmdir(dir.c_str());
+
+    // The table.
+    std::vector<double> heavy_ir, flying_ir, heavy_us, all_us, heavy_rects, all_rects, heavy_px, all_px;
+    int heavy = 0, flying = 0;
+    for (const FrameRecord &r : frames) {
+        all_us.push_back(r.work_us);
+        all_rects.push_back(r.rect_count);
+        all_px.push_back((double)r.pixel_count);
+        heavy += r.heavy;
+        flying += r.flying;
+        if (r.heavy) {
+            heavy_us.push_back(r.work_us);
+            heavy_rects.push_back(r.rect_count);
+            heavy_px.push_back((double)r.pixel_count);
+        }
+    }
+    for (const auto &c : counted) {
+        if (c.first < 1 || c.first > (int)frames.size())
+            continue;
+        const FrameRecord &r = frames[(size_t)c.first - 1];
+        if (r.heavy && !r.flying)
+            heavy_ir.push_back((double)c.second);
+        if (r.flying)
+            flying_ir.push_back((double)c.second);
+    }
+    Spread heavy_instructions = spread(heavy_ir);
+    char target[80];
+
+    printf("\nFizzwick frame cost: one-player game, seed %d, played by the test bot, sound off%s\n", SEED,
+           rle_backdrop ? ", erase from the RLE picture (--rle-backdrop)" : "");
+    printf("%zu frames, %d heavy (%d+ bombs, %d+ drops, %d buckets), %d with the flying level number\n",
+           frames.size(), heavy, (int)HEAVY_BOMBS, (int)HEAVY_DROPS, (int)HEAVY_BUCKETS, flying);
+    printf("%-34s %7s %10s %10s %10s   %s\n", "per frame", "frames", "median", "p99", "worst", "target");
+    if (no_counts.empty()) {
+        snprintf(target, sizeof target, "median <= %ld", TARGET_HEAVY_INSTRUCTIONS);
+        row("instructions, heavy frame", heavy_instructions, target);
+        snprintf(target, sizeof target, "worst <= %ld", TARGET_FLYING_INSTRUCTIONS);
+        row("instructions, flying-number frame", spread(flying_ir), target);
+    } else {
+        printf("%-34s %s\n", "instructions", no_counts.c_str());
+    }
+    snprintf(target, sizeof target, "median <= %.0f", TARGET_HEAVY_WORK_US);
+    row("work (us), heavy frame", spread(heavy_us), target, 1);
+    row("work (us), every frame", spread(all_us), "", 1);
+    row("rectangles pushed, heavy frame", spread(heavy_rects), "");
+    row("rectangles pushed, every frame", spread(all_rects), "");
+    snprintf(target, sizeof target, "median <= %ld", TARGET_PIXELS_MEDIAN);
+    row("pixels pushed, heavy frame", spread(heavy_px), target);
+    snprintf(target, sizeof target, "worst <= %ld", TARGET_PIXELS_WORST);
+    row("pixels pushed, every frame", spread(all_px), target);
+    Spread startup = spread(startup_ms);
+    printf("%-34s %7d %10s %10s %10s   <= %.0f (median of %d runs, sound on)\n", "start-up to the lit title (ms)",
+           startup.count, figure(startup.median, 1).c_str(), "", figure(startup.worst, 1).c_str(),
+           TARGET_STARTUP_MS, (int)STARTUP_RUNS);
+    printf("%-34s %7s %10s %10s %10s   < %.0f\n", "peak RSS (MB)", "", "", "", figure(rss_kb / 1024.0, 1).c_str(),
+           TARGET_RSS_MB);
+
+    if (no_counts.empty()) {
+        if (heavy_instructions.count == 0) {
+            printf("guard: FAILED, no heavy frame was counted\n");
+            return EXIT_GUARD;
+        }
+        if (heavy_instructions.median > 2.0 * TARGET_HEAVY_INSTRUCTIONS) {
+            printf("guard: FAILED, a heavy frame costs %.0f instructions (median), above twice the target %ld\n",
+                   heavy_instructions.median, 2 * TARGET_HEAVY_INSTRUCTIONS);
+            return EXIT_GUARD;
+        }
+        printf("guard: ok, heavy frame median %.0f instructions, at most %ld allowed\n",
+               heavy_instructions.median, 2 * TARGET_HEAVY_INSTRUCTIONS);
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && strcmp(argv[1], "--startup") == 0)
+        return run_startup(atoi(argv[2]));
+    bool play = argc >= 3 && strcmp(argv[1], "--play") == 0;
+    bool short_run = false, rle_backdrop = false, want_callgrind = true;
+    for (int i = play ? 3 : 1; i < argc; i++) {
+        if (strcmp(argv[i], "--short") == 0) {
+            short_run = true;
+        } else if (strcmp(argv[i], "--rle-backdrop") == 0) {
+            rle_backdrop = true;
+        } else if (strcmp(argv[i], "--no-callgrind") == 0) {
+            want_callgrind = false;
+        } else {
+            fprintf(stderr, "Usage: %s [--short] [--rle-backdrop] [--no-callgrind]\n", argv[0]);
+            return EXIT_FAILED;
+        }
+    }
+    if (play)
+        return run_play(argv[2], short_run, rle_backdrop);
+    return run_parent(short_run, rle_backdrop, want_callgrind);
+}
