@@ -101,6 +101,7 @@ struct FrameRecord {
     int index;    // 1 for the game's first frame, and so on (the game's own counter restarts)
     int heavy;    // HEAVY_BOMBS bombs, HEAVY_DROPS drops, HEAVY_BUCKETS buckets at its end
     int flying;   // the level number flew in this frame
+    int explosion; // a bomb hit the ground: the explosion sequence ran inside the frame
     double work_us;
     int rect_count;
     long pixel_count;
@@ -108,6 +109,7 @@ struct FrameRecord {
 
 static std::vector<FrameRecord> records;
 static FrameRecord current;
+static bool in_frame;
 static double frame_began;
 static bool callgrind_on;
 
@@ -147,13 +149,17 @@ void __wrap_SDL_Delay(Uint32 ms)
         _exit(0);
     }
     clock_ms += ms;
+    // Only the explosion sequence sleeps inside a game frame.
+    if (in_frame)
+        current.explosion = 1;
     if (delay_hook)
         delay_hook(ms);
 }
 
 void __wrap_fizzwick_frame_begin(int number)
 {
-    current = FrameRecord{(int)records.size() + 1, 0, flying_size != 0, 0, 0, 0};
+    current = FrameRecord{(int)records.size() + 1, 0, flying_size != 0, 0, 0, 0, 0};
+    in_frame = true;
     if (callgrind_on)
         CALLGRIND_ZERO_STATS;
     else
@@ -165,6 +171,7 @@ void __wrap_fizzwick_frame_end(int number)
 {
     __real_fizzwick_frame_end(number);
     double ended = now_us();
+    in_frame = false;
     // Sorting the frame out is the benchmark's own work: keep it out of the count.
     if (callgrind_on)
         CALLGRIND_TOGGLE_COLLECT;
@@ -176,7 +183,7 @@ void __wrap_fizzwick_frame_end(int number)
     records.push_back(current);
     if (callgrind_on) {
         CALLGRIND_TOGGLE_COLLECT;
-        if (current.heavy || current.flying) {
+        if (current.heavy || current.flying || current.explosion) {
             char why[32];
             snprintf(why, sizeof why, "frame %d", current.index);
             CALLGRIND_DUMP_STATS_AT(why);
@@ -219,7 +226,8 @@ static int run_play(const char *record_path, bool short_run, bool rle_backdrop)
     // stays out of the counts.
     use_sound = 0;
     setup();
-    (void)rle_backdrop;
+    if (rle_backdrop)
+        background_copy = images[IMG_BACKGROUND];  // the slow path erase used to take
     srandom(SEED);
     // Out of reach, so the game ends without the name entry.
     highscore = INT_MAX;
@@ -253,7 +261,7 @@ static int run_play(const char *record_path, bool short_run, bool rle_backdrop)
         return EXIT_FAILED;
     }
     for (const FrameRecord &r : records)
-        fprintf(out, "%d %d %d %.3f %d %ld\n", r.index, r.heavy, r.flying, r.work_us, r.rect_count,
+        fprintf(out, "%d %d %d %d %.3f %d %ld\n", r.index, r.heavy, r.flying, r.explosion, r.work_us, r.rect_count,
                 r.pixel_count);
     fclose(out);
     return 0;
@@ -307,8 +315,8 @@ static bool read_records(const std::string &path, std::vector<FrameRecord> *out)
     if (in == nullptr)
         return false;
     FrameRecord r;
-    while (fscanf(in, "%d %d %d %lf %d %ld", &r.index, &r.heavy, &r.flying, &r.work_us, &r.rect_count,
-                  &r.pixel_count) == 6)
+    while (fscanf(in, "%d %d %d %d %lf %d %ld", &r.index, &r.heavy, &r.flying, &r.explosion, &r.work_us,
+                  &r.rect_count, &r.pixel_count) == 7)
         out->push_back(r);
     fclose(in);
     return !out->empty();
@@ -471,14 +479,15 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
     rmdir(dir.c_str());
 
     // The table.
-    std::vector<double> heavy_ir, flying_ir, heavy_us, all_us, heavy_rects, all_rects, heavy_px, all_px;
-    int heavy = 0, flying = 0;
+    std::vector<double> heavy_ir, flying_ir, explosion_ir, heavy_us, all_us, heavy_rects, all_rects, heavy_px, all_px;
+    int heavy = 0, flying = 0, explosions = 0;
     for (const FrameRecord &r : frames) {
         all_us.push_back(r.work_us);
         all_rects.push_back(r.rect_count);
         all_px.push_back((double)r.pixel_count);
         heavy += r.heavy;
         flying += r.flying;
+        explosions += r.explosion;
         if (r.heavy) {
             heavy_us.push_back(r.work_us);
             heavy_rects.push_back(r.rect_count);
@@ -489,9 +498,11 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
         if (c.first < 1 || c.first > (int)frames.size())
             continue;
         const FrameRecord &r = frames[(size_t)c.first - 1];
-        if (r.heavy && !r.flying)
+        if (r.explosion)
+            explosion_ir.push_back((double)c.second);
+        else if (r.heavy && !r.flying)
             heavy_ir.push_back((double)c.second);
-        if (r.flying)
+        else if (r.flying)
             flying_ir.push_back((double)c.second);
     }
     Spread heavy_instructions = spread(heavy_ir);
@@ -499,14 +510,17 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
 
     printf("\nFizzwick frame cost: one-player game, seed %d, played by the test bot, sound off%s\n", SEED,
            rle_backdrop ? ", erase from the RLE picture (--rle-backdrop)" : "");
-    printf("%zu frames, %d heavy (%d+ bombs, %d+ drops, %d buckets), %d with the flying level number\n",
-           frames.size(), heavy, (int)HEAVY_BOMBS, (int)HEAVY_DROPS, (int)HEAVY_BUCKETS, flying);
+    printf("%zu frames: %d heavy (%d+ bombs, %d+ drops, %d buckets), %d with the flying level number,\n"
+           "%d with the explosion of a missed bomb (a heavy frame or a flying-number frame counts\n"
+           "as such only without an explosion, and without the flying number for a heavy one)\n",
+           frames.size(), heavy, (int)HEAVY_BOMBS, (int)HEAVY_DROPS, (int)HEAVY_BUCKETS, flying, explosions);
     printf("%-34s %7s %10s %10s %10s   %s\n", "per frame", "frames", "median", "p99", "worst", "target");
     if (no_counts.empty()) {
         snprintf(target, sizeof target, "median <= %ld", TARGET_HEAVY_INSTRUCTIONS);
         row("instructions, heavy frame", heavy_instructions, target);
         snprintf(target, sizeof target, "worst <= %ld", TARGET_FLYING_INSTRUCTIONS);
         row("instructions, flying-number frame", spread(flying_ir), target);
+        row("instructions, explosion frame", spread(explosion_ir), "");
     } else {
         printf("%-34s %s\n", "instructions", no_counts.c_str());
     }

@@ -8,4 +8,5 @@ Mix_Music *title_music = nullptr;
 Mix_Music *highscore_music = nullptr;
 Mix_Music *game_musics[GAME_MUSIC_COUNT];
 SDL_Surface *zen_background = nullptr;
+SDL_Surface *background_copy = nullptr;
 SDL_Rect option_box;

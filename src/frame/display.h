@@ -11,4 +11,5 @@ extern Mix_Music *title_music;
 extern Mix_Music *highscore_music;
 extern Mix_Music *game_musics[GAME_MUSIC_COUNT];
 extern SDL_Surface *zen_background;      // plain backdrop, no colour key
+extern SDL_Surface *background_copy;     // the background picture again, no colour key, no RLE
 extern SDL_Rect option_box;              // encloses the six title items

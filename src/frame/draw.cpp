@@ -69,7 +69,7 @@ void erase(SDL_Rect rect)
 {
     // The same rectangle is source and destination: the backdrop lines up with the display.
     if (zen == 0)
-        my_blit(images[IMG_BACKGROUND], &rect, screen, &rect);
+        my_blit(background_copy, &rect, screen, &rect);
     else
         my_blit(zen_background, &rect, screen, &rect);
 }

@@ -29,7 +29,8 @@ void my_blit(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *ds
 void my_updaterect(SDL_Surface *surface, Sint32 rx, Sint32 ry, Uint32 rw, Uint32 rh);
 // Fills rect (or the whole surface) with a pixel value mapped for that surface.
 void my_fillrect(SDL_Surface *surface, SDL_Rect *rect, Uint32 colour);
-// Restores rect of the current backdrop (picture or plain) onto screen; adds nothing.
+// Restores rect of the current backdrop (the picture's unkeyed copy, or the plain
+// one) onto screen, white pixels included; adds nothing.
 void erase(SDL_Rect rect);
 // Mixing channels with a fixed use; menus play on the first free one.
 enum {

@@ -8,6 +8,7 @@ void fw_shutdown()
 {
     for (int i = 0; i < IMG_COUNT; i++)
         SDL_FreeSurface(images[i]);
+    SDL_FreeSurface(background_copy);
     if (use_sound == 1)
         Mix_CloseAudio();
     SDL_Quit();

@@ -88,6 +88,13 @@ static void load_image(int i)
     if (SDL_SetColorKey(images[i], SDL_SRCCOLORKEY | SDL_RLEACCEL,
                         SDL_MapRGB(images[i]->format, 255, 255, 255)) == -1)
         file_failure("\nError: I could not set the color key for the file:", image_names[i]);
+    if (i == IMG_BACKGROUND) {
+        // erase copies from this one: a keyed, run-length-encoded source makes SDL
+        // walk the encoded rows from the top on every blit, and skips white pixels.
+        background_copy = SDL_DisplayFormat(loaded);
+        if (background_copy == nullptr)
+            file_failure("\nError: I couldn't convert a file to the display format:", image_names[i]);
+    }
     SDL_FreeSurface(loaded);
 }
 

@@ -1,4 +1,5 @@
-// The drawing layer: widest, the dirty list's limit, erase on both backdrops,
+// The drawing layer: widest, the dirty list's limit, erase on both backdrops
+// (white pixels of the picture included),
 // playsound on the mixer, and the shared volume buttons.
 #include "harness.h"
 #include "frame/draw.h"
@@ -97,13 +98,58 @@ static void expect_erased_from(SDL_Surface *backdrop, bool keyed)
 TEST_F(Draw, EraseRestoresThePictureOrThePlainBackdrop)
 {
     zen = 0;
-    expect_erased_from(images[IMG_BACKGROUND], true);
+    expect_erased_from(images[IMG_BACKGROUND], false);
     zen = 1;
     expect_erased_from(zen_background, false);
     // The plain backdrop's grey band and green field, as restored.
     EXPECT_TRUE(pixel_is(100, 80, 165, 165, 165));
     EXPECT_TRUE(pixel_is(100, 300, 74, 115, 24));
     EXPECT_TRUE(pixel_is(25, 300, 0, 0, 0));
+}
+
+static Uint16 *pixel_at(SDL_Surface *s, int px, int py)
+{
+    return (Uint16 *)((Uint8 *)s->pixels + py * s->pitch) + px;
+}
+
+// The generated picture has no pure white pixel, so one is painted into it as
+// if the file held one: into the keyed image and into its plain copy alike.
+TEST_F(Draw, EraseOverAWhitePixelOfThePictureRestoresTheWhite)
+{
+    SDL_Surface *picture = images[IMG_BACKGROUND];
+    ASSERT_EQ(picture->flags & SDL_SRCCOLORKEY, (Uint32)SDL_SRCCOLORKEY);
+    ASSERT_EQ(background_copy->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL | SDL_SRCALPHA), 0u);
+    const int px = 300, py = 360;
+    Uint32 white = SDL_MapRGB(screen->format, 255, 255, 255);
+    Uint32 red = SDL_MapRGB(screen->format, 255, 0, 0);
+    SDL_LockSurface(picture);
+    Uint16 was = *pixel_at(picture, px, py);
+    *pixel_at(picture, px, py) = (Uint16)white;
+    SDL_UnlockSurface(picture);
+    SDL_LockSurface(background_copy);
+    *pixel_at(background_copy, px, py) = (Uint16)white;
+    SDL_UnlockSurface(background_copy);
+
+    // A drop's old place, red where it was drawn, erased.
+    zen = 0;
+    SDL_Rect drop = {(Sint16)(px - 4), (Sint16)(py - 4), 8, 8};
+    SDL_Rect fill = drop;
+    SDL_FillRect(screen, &fill, red);
+    erase(drop);
+    EXPECT_EQ(pixel_raw(px, py), white);
+    EXPECT_EQ(pixel_raw(px + 1, py), (Uint32)was);
+    // The picture itself keeps its colour key: drawn whole, its white shows what lies below.
+    SDL_FillRect(screen, &fill, red);
+    SDL_Rect whole = {0, 0, 640, 480};
+    my_blit(picture, nullptr, screen, &whole);
+    EXPECT_EQ(pixel_raw(px, py), red);
+
+    SDL_LockSurface(picture);
+    *pixel_at(picture, px, py) = was;
+    SDL_UnlockSurface(picture);
+    SDL_LockSurface(background_copy);
+    *pixel_at(background_copy, px, py) = was;
+    SDL_UnlockSurface(background_copy);
 }
 
 TEST_F(Draw, PlaysoundOnTheMixer)
