@@ -85,16 +85,17 @@ static void load_image(int i)
     images[i] = SDL_DisplayFormat(loaded);
     if (images[i] == nullptr)
         file_failure("\nError: I couldn't convert a file to the display format:", image_names[i]);
-    if (SDL_SetColorKey(images[i], SDL_SRCCOLORKEY | SDL_RLEACCEL,
-                        SDL_MapRGB(images[i]->format, 255, 255, 255)) == -1)
-        file_failure("\nError: I could not set the color key for the file:", image_names[i]);
     if (i == IMG_BACKGROUND) {
         // erase copies from this one: a keyed, run-length-encoded source makes SDL
         // walk the encoded rows from the top on every blit, and skips white pixels.
-        background_copy = SDL_DisplayFormat(loaded);
+        // Copied before the key is set, in the display format already: a plain copy.
+        background_copy = SDL_ConvertSurface(images[i], images[i]->format, SDL_SWSURFACE);
         if (background_copy == nullptr)
             file_failure("\nError: I couldn't convert a file to the display format:", image_names[i]);
     }
+    if (SDL_SetColorKey(images[i], SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                        SDL_MapRGB(images[i]->format, 255, 255, 255)) == -1)
+        file_failure("\nError: I could not set the color key for the file:", image_names[i]);
     SDL_FreeSurface(loaded);
 }
 
@@ -124,9 +125,49 @@ static void compute_option_box()
     option_box.y = (SCREEN_W - option_box.h) / 2;
 }
 
+// The modules, each read whole: the mixer's module loader reads a file a few
+// bytes at a time, which costs a library call per read from a file and next to
+// nothing from memory. Kept for the whole run, as the mixer may read a tune's
+// source for as long as the tune exists.
+enum { MUSIC_COUNT = 2 + GAME_MUSIC_COUNT };
+static Uint8 *module_bytes[MUSIC_COUNT];
+static SDL_RWops *module_sources[MUSIC_COUNT];
+static int modules_read = 0;
+
+// The same outcomes as Mix_LoadMUS(path), message for message, loaded from memory.
+static Mix_Music *load_module_from_memory(const char *path)
+{
+    SDL_RWops *file = SDL_RWFromFile(path, "rb");
+    if (file == nullptr) {
+        SDL_SetError("Couldn't open '%s'", path);  // the mixer's words for a missing file
+        return nullptr;
+    }
+    int size = SDL_RWseek(file, 0, RW_SEEK_END);
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    if (size < 0)
+        size = 0;
+    Uint8 *bytes = (Uint8 *)malloc((size_t)size + 1);
+    if (bytes == nullptr) {
+        SDL_RWclose(file);
+        SDL_OutOfMemory();
+        return nullptr;
+    }
+    // A short read hands the mixer what there is, as reading the file would.
+    int got = size > 0 ? SDL_RWread(file, bytes, 1, size) : 0;
+    SDL_RWclose(file);
+    SDL_RWops *source = SDL_RWFromConstMem(bytes, got > 0 ? got : 0);
+    Mix_Music *music = source != nullptr ? Mix_LoadMUS_RW(source) : nullptr;
+    if (modules_read < MUSIC_COUNT) {
+        module_bytes[modules_read] = bytes;
+        module_sources[modules_read] = source;
+        modules_read++;
+    }
+    return music;
+}
+
 static Mix_Music *load_music(const char *path)
 {
-    Mix_Music *music = Mix_LoadMUS(path);
+    Mix_Music *music = load_module_from_memory(path);
     if (music == nullptr)
         file_failure("\nError: I could not load the music file:", path);
     return music;

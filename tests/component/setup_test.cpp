@@ -1,4 +1,5 @@
-// Start-up: every fatal failure and warning with its message and status, the loading bar's
+// Start-up: every fatal failure and warning with its message and status (a broken
+// tune's error text as the mixer gives it), the loading bar's
 // progress, the plain backdrop, the option box and the window title.
 #include "harness.h"
 #include "frame/draw.h"
@@ -43,6 +44,19 @@ static int last_bar_step(SDL_Surface *shot)
             last = step;
     }
     return last;
+}
+
+static std::string read_whole(const std::string &path)
+{
+    std::string bytes;
+    FILE *in = fopen(path.c_str(), "rb");
+    if (in == nullptr) return bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, in)) > 0)
+        bytes.append(buffer, got);
+    fclose(in);
+    return bytes;
 }
 
 static std::string fatal(const char *head, const char *path)
@@ -99,6 +113,55 @@ TEST(Setup, FatalFailuresPrintTheirMessageAndExitWithOne)
         if (c.bar_step >= 0) {
             EXPECT_EQ(last_bar_step(run.shot), c.bar_step);
         }
+        if (run.shot) SDL_FreeSurface(run.shot);
+    }
+}
+
+// Tunes are loaded from memory; a broken module must still fail the way the
+// mixer's own Mix_LoadMUS fails on that file, error text and all.
+TEST(Setup, BrokenModuleFailsWithTheMixersOwnError)
+{
+    harness_reset();
+    const char *path = "data/music/waterfal.mod";
+    std::string real = std::string(harness_repo_dir()) + "/" + path;
+    std::string module = read_whole(real);
+    ASSERT_GT(module.size(), 2000u);
+    struct Case {
+        const char *name;
+        bool present;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"missing", false, ""},
+        {"empty", true, ""},
+        {"too short to tell its kind", true, "M.K."},
+        {"no module", true, std::string(600, 'x')},
+        {"cut off in its samples", true, module.substr(0, 1500)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = copy_data_tree();
+        std::string file = dir + "/" + path;
+        ASSERT_EQ(unlink(file.c_str()), 0);
+        if (c.present) {
+            FILE *out = fopen(file.c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            fwrite(c.bytes.data(), 1, c.bytes.size(), out);
+            fclose(out);
+        }
+        // What the mixer says when it opens the file itself, from inside dir.
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        SDL_ClearError();
+        Mix_Music *direct = Mix_LoadMUS(path);
+        std::string said = SDL_GetError();
+        ASSERT_EQ(chdir(here), 0);
+        ASSERT_EQ(direct, nullptr);
+
+        SetupRun run = run_setup_child(dir, false);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, fatal("I could not load the music file:", path) + said + "\n\n");
         if (run.shot) SDL_FreeSurface(run.shot);
     }
 }
