@@ -342,7 +342,8 @@ static Spread spread(std::vector<double> v)
 
 // Start-up to the lit title, timed from the fork: loading the program and its
 // libraries counts too, as a player waits for them.
-static bool time_startup(const std::string &self, double *ms, long *rss_kb)
+static bool time_startup(const std::string &self, double *ms, long *rss_kb,
+                         const std::vector<std::string> &under = {})
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -352,8 +353,13 @@ static bool time_startup(const std::string &self, double *ms, long *rss_kb)
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execl(self.c_str(), self.c_str(), "--startup", fd.c_str(), (char *)nullptr);
+        std::vector<std::string> args = under;
+        args.insert(args.end(), {self, "--startup", std::to_string(fds[1])});
+        std::vector<char *> argv;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(fds[1]);
@@ -366,6 +372,25 @@ static bool time_startup(const std::string &self, double *ms, long *rss_kb)
     return got == 1 && result.status == 0;
 }
 
+// The instructions counted in one callgrind file, and what triggered the dump
+// ("frame N" from the benchmark, else -1); the file is removed.
+static long callgrind_total(const std::string &path, int *index)
+{
+    FILE *in = fopen(path.c_str(), "r");
+    if (in == nullptr)
+        return -1;
+    char line[512];
+    long instructions = -1;
+    *index = -1;
+    while (fgets(line, sizeof line, in)) {
+        sscanf(line, "desc: Trigger: Client Request: frame %d", index);
+        sscanf(line, "summary: %ld", &instructions);
+    }
+    fclose(in);
+    unlink(path.c_str());
+    return instructions;
+}
+
 // Instructions of every dumped frame, by frame number, from callgrind's files.
 static bool read_callgrind(const std::string &dir, std::vector<std::pair<int, long>> *out)
 {
@@ -375,19 +400,8 @@ static bool read_callgrind(const std::string &dir, std::vector<std::pair<int, lo
     while (dirent *e = readdir(d)) {
         if (strncmp(e->d_name, "cg.out", 6) != 0)
             continue;
-        std::string path = dir + "/" + e->d_name;
-        FILE *in = fopen(path.c_str(), "r");
-        if (in == nullptr)
-            continue;
-        char line[512];
-        int index = -1;
-        long instructions = -1;
-        while (fgets(line, sizeof line, in)) {
-            sscanf(line, "desc: Trigger: Client Request: frame %d", &index);
-            sscanf(line, "summary: %ld", &instructions);
-        }
-        fclose(in);
-        unlink(path.c_str());
+        int index;
+        long instructions = callgrind_total(dir + "/" + e->d_name, &index);
         if (index >= 0 && instructions >= 0)
             out->push_back({index, instructions});
     }
@@ -438,6 +452,7 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
 
     // 2. The same game under callgrind: instructions of the heavy and flying-number frames.
     std::vector<std::pair<int, long>> counted;
+    long startup_instructions = -1;
     std::string no_counts;
     if (!want_callgrind) {
         no_counts = "not asked for (--no-callgrind)";
@@ -459,6 +474,13 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
         if (again.size() != frames.size())
             fprintf(stderr, "fizzwick-bench: warning: the callgrind game ran %zu frames, the native one %zu\n",
                     again.size(), frames.size());
+        // And start-up once, to the lit title.
+        double ms;
+        long kb;
+        int unused;
+        std::string out = dir + "/startup.cg";
+        if (time_startup(self, &ms, &kb, {"valgrind", "--tool=callgrind", "--quiet", "--callgrind-out-file=" + out}))
+            startup_instructions = callgrind_total(out, &unused);
     }
 
     // 3. Start-up, sound on, a few times: the median.
@@ -537,6 +559,8 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
     printf("%-34s %7d %10s %10s %10s   <= %.0f (median of %d runs, sound on)\n", "start-up to the lit title (ms)",
            startup.count, figure(startup.median, 1).c_str(), "", figure(startup.worst, 1).c_str(),
            TARGET_STARTUP_MS, (int)STARTUP_RUNS);
+    if (startup_instructions >= 0)
+        printf("%-34s %7d %10ld\n", "start-up instructions", 1, startup_instructions);
     printf("%-34s %7s %10s %10s %10s   < %.0f\n", "peak RSS (MB)", "", "", "", figure(rss_kb / 1024.0, 1).c_str(),
            TARGET_RSS_MB);
 
