@@ -1,7 +1,8 @@
 #!/bin/bash
 # Runs the whole test suite: installs the Debian packages the tests need (only
 # those missing), builds with warnings as errors and runs every test (component,
-# asset, packaging and end-to-end under Xvfb), then builds again with
+# asset, packaging, benchmark guard and end-to-end under Xvfb), prints the
+# frame-cost benchmark's table, then builds again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs the component tests.
 #   ./run-tests.sh              everything
 #   ./run-tests.sh --packages   only print the Debian packages the tests need
@@ -17,6 +18,7 @@ packages=(
     xvfb xdotool x11-utils x11-apps imagemagick
     xmp openmpt123 mikmod
     desktop-file-utils appstream man-db file
+    valgrind
 )
 
 # --packages: print the list and stop (.ci/run installs from it).
@@ -37,6 +39,11 @@ cmake -S . -B "$build" -DFIZZWICK_WERROR=ON -DFIZZWICK_TESTS=ON -DFIZZWICK_ASSET
 cmake --build "$build" -j "$jobs"
 echo "== All tests"
 (cd "$build" && ctest --output-on-failure -j "$jobs") || failed+=("tests in $build")
+
+# Once, for its table; it fails only when a heavy frame's instruction count is
+# above twice its target (or the benchmark cannot run at all).
+echo "== Frame-cost benchmark"
+"$build/bench/fizzwick-bench" || failed+=("the frame-cost benchmark")
 
 # The sanitizer run goes on after a failure above, so one run shows everything.
 echo "== Component tests under AddressSanitizer and UndefinedBehaviorSanitizer in $build-sanitize"
