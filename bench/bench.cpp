@@ -263,6 +263,7 @@ static int run_play(const char *record_path, bool short_run, bool rle_backdrop)
     for (const FrameRecord &r : records)
         fprintf(out, "%d %d %d %d %.3f %d %ld\n", r.index, r.heavy, r.flying, r.explosion, r.work_us, r.rect_count,
                 r.pixel_count);
+    fprintf(out, "refusals %d\n", dirty_refusals);
     fclose(out);
     return 0;
 }
@@ -309,7 +310,7 @@ static std::string self_path()
     return path;
 }
 
-static bool read_records(const std::string &path, std::vector<FrameRecord> *out)
+static bool read_records(const std::string &path, std::vector<FrameRecord> *out, int *refusals = nullptr)
 {
     FILE *in = fopen(path.c_str(), "r");
     if (in == nullptr)
@@ -318,6 +319,11 @@ static bool read_records(const std::string &path, std::vector<FrameRecord> *out)
     while (fscanf(in, "%d %d %d %d %lf %d %ld", &r.index, &r.heavy, &r.flying, &r.explosion, &r.work_us,
                   &r.rect_count, &r.pixel_count) == 7)
         out->push_back(r);
+    int refused = -1;
+    if (fscanf(in, "refusals %d", &refused) != 1)
+        refused = -1;
+    if (refusals != nullptr)
+        *refusals = refused;
     fclose(in);
     return !out->empty();
 }
@@ -445,7 +451,8 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
     // 1. The game, natively: time, rectangles, pixels.
     ChildResult native = run_child(play);
     std::vector<FrameRecord> frames;
-    if (native.status != 0 || !read_records(dir + "/native.txt", &frames)) {
+    int refusals = -1;
+    if (native.status != 0 || !read_records(dir + "/native.txt", &frames, &refusals)) {
         fprintf(stderr, "fizzwick-bench: the game run failed (status %d)\n", native.status);
         return EXIT_FAILED;
     }
@@ -559,6 +566,7 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
     printf("%-34s %7d %10s %10s %10s   <= %.0f (median of %d runs, sound on)\n", "start-up to the lit title (ms)",
            startup.count, figure(startup.median, 1).c_str(), "", figure(startup.worst, 1).c_str(),
            TARGET_STARTUP_MS, (int)STARTUP_RUNS);
+    printf("%-34s %7s %10s %10s %10d   0\n", "dirty rectangles refused (game)", "", "", "", refusals);
     if (startup_instructions >= 0)
         printf("%-34s %7d %10ld\n", "start-up instructions", 1, startup_instructions);
     printf("%-34s %7s %10s %10s %10s   < %.0f\n", "peak RSS (MB)", "", "", "", figure(rss_kb / 1024.0, 1).c_str(),

@@ -37,6 +37,46 @@ void addrect(SDL_Rect rect)
     num_rects++;
 }
 
+// Marks carry the list's generation, which moves on whenever the list is emptied,
+// so a mark from an earlier frame never folds into whatever now holds its place.
+enum { MARK_ENTRIES = 1024, MARK_GENERATIONS = 1 << 20 };
+static_assert((int)MAX_RECTS <= (int)MARK_ENTRIES, "a mark holds an entry of the list");
+static int generation = 1;
+
+static void list_emptied()
+{
+    num_rects = 0;
+    generation = generation + 1 < MARK_GENERATIONS ? generation + 1 : 1;
+}
+
+int addrect_marked(SDL_Rect rect)
+{
+    int before = num_rects;
+    addrect(rect);
+    return num_rects > before ? generation * MARK_ENTRIES + before : -1;
+}
+
+int fold_rect(SDL_Rect rect, int mark)
+{
+    if (mark < 0 || mark / MARK_ENTRIES != generation || mark % MARK_ENTRIES >= num_rects)
+        return 0;
+    SDL_Rect &into = rects[mark % MARK_ENTRIES];
+    int left = into.x < rect.x ? into.x : rect.x;
+    int top = into.y < rect.y ? into.y : rect.y;
+    int right = into.x + into.w > rect.x + rect.w ? into.x + into.w : rect.x + rect.w;
+    int bottom = into.y + into.h > rect.y + rect.h ? into.y + into.h : rect.y + rect.h;
+    if ((right - left) * (bottom - top) > into.w * into.h + rect.w * rect.h)
+        return 0;
+    into = make_rect(left, top, right - left, bottom - top);
+    return 1;
+}
+
+void addrect_near(SDL_Rect rect, int mark)
+{
+    if (!fold_rect(rect, mark))
+        addrect(rect);
+}
+
 void push_rects()
 {
     SDL_UpdateRects(screen, num_rects, rects);
@@ -50,17 +90,17 @@ void reserve_rects(int n)
     if (num_rects + n <= MAX_RECTS)
         return;
     push_rects();
-    num_rects = 0;
+    list_emptied();
 }
 
 void clear_rects()
 {
-    num_rects = 0;
+    list_emptied();
 }
 
 void begin_dirty_frame()
 {
-    num_rects = 0;
+    list_emptied();
     rects_pushed = 0;
     pixels_pushed = 0;
 }

@@ -13,6 +13,18 @@ extern long pixels_pushed;  // their total area in pixels
 
 // Appends rect to the dirty list; a full list refuses it (counted) rather than overrun.
 void addrect(SDL_Rect rect);
+
+// Fewer pushed pixels for the same picture: a sprite's erased place and its new
+// place, when they overlap, go out as one rectangle. addrect_marked adds like
+// addrect and returns a mark of the entry (-1 when refused); a mark is good until
+// the list is next emptied. fold_rect grows the marked entry to the bounding box
+// of it and rect when that box has no more pixels than the two together, and
+// returns 1; otherwise (or with a stale mark) it changes nothing and returns 0.
+// addrect_near folds rect into the marked entry or else adds it.
+// Every pixel of every rectangle given is still pushed.
+int addrect_marked(SDL_Rect rect);
+int fold_rect(SDL_Rect rect, int mark);
+void addrect_near(SDL_Rect rect, int mark);
 // Makes room for n more dirty rectangles: when the list could not take them, pushes
 // what it holds at once and empties it, so no frame loses a rectangle.
 void reserve_rects(int n);

@@ -161,6 +161,9 @@ void end_wave()
     }
 }
 
+// The bomber's erase in this frame's dirty list, for its redraw to join.
+static int bomber_erased = -1;
+
 void erase_bomber()
 {
     if (bomber.x == bomber.drawn_x)
@@ -168,7 +171,7 @@ void erase_bomber()
     SDL_Rect r = make_rect(bomber.drawn_x, BOMBER_Y, BOMBER_W, BOMBER_H);
     reserve_rects(1);
     erase(r);
-    addrect(r);
+    bomber_erased = addrect_marked(r);
     bomber.drawn_x = bomber.x;
 }
 
@@ -191,7 +194,7 @@ void draw_bomber()
 {
     SDL_Rect r = show_bomber(bomber_face(bomber.happy));
     reserve_rects(1);
-    addrect(r);
+    addrect_near(r, bomber_erased);
     if (bomber.happy == 0 && bomber.go == 0) {
         // The next wave's first bomb, inside the bomber's rectangle.
         SDL_Rect held = make_rect(bomber.x, HELD_BOMB_Y, BOMB_SIZE, BOMB_SIZE);

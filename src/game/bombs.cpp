@@ -86,6 +86,10 @@ void count_active_bombs()
             no_active_bombs = 0;
 }
 
+// Where each slot's erase of this frame went in the dirty list, for its redraw to join.
+static int bomb_erased[MAX_BOMBS];
+static int drop_erased[MAX_DROPS];
+
 void erase_bombs_and_drops()
 {
     for (int i = 0; i < MAX_BOMBS; i++) {
@@ -93,7 +97,7 @@ void erase_bombs_and_drops()
             SDL_Rect r = {(Sint16)bombs[i].x, (Sint16)bombs[i].y, 32, 32};
             reserve_rects(1);
             erase(r);
-            addrect(r);
+            bomb_erased[i] = addrect_marked(r);
         }
     }
     for (int i = 0; i < MAX_DROPS; i++) {
@@ -101,7 +105,7 @@ void erase_bombs_and_drops()
             SDL_Rect r = {(Sint16)drops[i].x, (Sint16)drops[i].y, 8, 8};
             reserve_rects(1);
             erase(r);
-            addrect(r);
+            drop_erased[i] = addrect_marked(r);
         }
     }
 }
@@ -182,7 +186,7 @@ void draw_bombs()
         SDL_Rect pushed = r;
         my_blit(images[img], nullptr, screen, &r);
         reserve_rects(1);
-        addrect(pushed);
+        addrect_near(pushed, bomb_erased[i]);
     }
 }
 
@@ -205,7 +209,7 @@ void draw_drops()
         SDL_Rect pushed = r;
         my_blit(images[drop_images[side][d->ym < 0 ? 0 : 1]], nullptr, screen, &r);
         reserve_rects(1);
-        addrect(pushed);
+        addrect_near(pushed, drop_erased[i]);
     }
 }
 

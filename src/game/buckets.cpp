@@ -62,13 +62,16 @@ void move_buckets()
     }
 }
 
+// The erase area's place in the dirty list this frame: the stack drawn over it joins it.
+static int stack_erased = -1;
+
 void erase_buckets()
 {
     // Always the full normal-width, three-row area, whatever the stack is now.
     SDL_Rect r = make_rect(players[player].old_x, STACK_TOP, STACK_AREA_W, STACK_AREA_H);
     reserve_rects(1);
     erase(r);
-    addrect(r);
+    stack_erased = addrect_marked(r);
     players[player].old_x = players[player].x;
 }
 
@@ -83,9 +86,16 @@ SDL_Rect show_bucket_row(int row)
 
 void draw_buckets()
 {
-    for (int i = 0; i < players[player].num_buckets; i++) {
-        SDL_Rect r = show_bucket_row(i);
+    int n = players[player].num_buckets;
+    SDL_Rect rows[3];
+    for (int i = 0; i < n; i++)
+        rows[i] = show_bucket_row(i);
+    // The rows lie one below the other: together one rectangle, which the erase
+    // area takes in whole when the stack stood still or moved a little.
+    if (n > 0 && fold_rect(make_rect(rows[0].x, rows[0].y, rows[0].w, n * ROW_HEIGHT), stack_erased))
+        return;
+    for (int i = 0; i < n; i++) {
         reserve_rects(1);
-        addrect(r);
+        addrect(rows[i]);
     }
 }

@@ -85,6 +85,9 @@ void drawscore(int value, int who)
     addrect(mark);
 }
 
+// The last erased number's area in the dirty list: the bars drawn next join it.
+static int flying_erased = -1;
+
 void draw_flying_numbers(int digit, int size, int r, int g, int b)
 {
     Uint32 colour = SDL_MapRGB(screen->format, (Uint8)(r & 255), (Uint8)(g & 255),
@@ -101,7 +104,7 @@ void draw_flying_numbers(int digit, int size, int r, int g, int b)
         SDL_Rect shown;
         if (!clip_to_screen(bar, &shown))
             continue;
-        addrect(shown);
+        addrect_near(shown, flying_erased);
     }
 }
 
@@ -111,6 +114,5 @@ void erase_flying_numbers(int size)
     erase(area);
     // Sizes up to 20 lie on screen; a larger one is clipped like the fills.
     SDL_Rect shown;
-    if (clip_to_screen(area, &shown))
-        addrect(shown);
+    flying_erased = clip_to_screen(area, &shown) ? addrect_marked(shown) : -1;
 }

@@ -86,6 +86,38 @@ TEST_F(BucketsTest, EraseCoversTheWholeNormalStackAreaAtTheOldPlace)
     EXPECT_EQ(players[0].old_x, 124);
 }
 
+// The stack drawn over its erase area in the same frame goes out with that area,
+// unless their bounding box would push more pixels than the two.
+TEST_F(BucketsTest, TheStackDrawnOverItsEraseAreaGoesOutWithIt)
+{
+    struct Case {
+        int width, buckets, old_x, x;
+        int count;       // rectangles pushed
+        SDL_Rect pushed; // the first
+    };
+    const Case cases[] = {
+        {2, 3, 200, 200, 1, {200, 352, 64, 96}},  // standing: the rows lie inside
+        {2, 3, 200, 224, 1, {200, 352, 88, 96}},  // a step right
+        {1, 3, 200, 224, 1, {200, 352, 64, 96}},  // small buckets, a step right: still inside
+        {1, 2, 200, 176, 3, {200, 352, 64, 96}},  // small, a step left: the box would be larger
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.old_x) + " to " + std::to_string(c.x));
+        clear_rects();
+        width[0] = c.width;
+        players[0].num_buckets = c.buckets;
+        players[0].old_x = c.old_x;
+        players[0].x = c.x;
+        erase_buckets();
+        draw_buckets();
+        ASSERT_EQ(num_rects, c.count);
+        EXPECT_EQ(rects[0].x, c.pushed.x);
+        EXPECT_EQ(rects[0].y, c.pushed.y);
+        EXPECT_EQ(rects[0].w, c.pushed.w);
+        EXPECT_EQ(rects[0].h, c.pushed.h);
+    }
+}
+
 TEST_F(BucketsTest, EachRowRunsOnePhaseAheadInThePlayersColourAndWidth)
 {
     const int first[2][2] = {{IMG_SMALL_BUCKET1, IMG_SMALL_BUCKET1_RED}, {IMG_BUCKET1, IMG_BUCKET1_RED}};

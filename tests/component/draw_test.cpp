@@ -1,5 +1,5 @@
-// The drawing layer: widest, the dirty list's limit, erase on both backdrops
-// (white pixels of the picture included),
+// The drawing layer: widest, the dirty list's limit and its folding of a sprite's
+// old and new places, erase on both backdrops (white pixels of the picture included),
 // playsound on the mixer, and the shared volume buttons.
 #include "harness.h"
 #include "frame/draw.h"
@@ -56,6 +56,73 @@ TEST_F(Draw, ReserveFlushesAListThatCannotTakeTheRectangles)
         EXPECT_EQ(pixels_pushed, c.flushed ? 6L * c.held : 0L);
         EXPECT_EQ(dirty_refusals, 0);
     }
+}
+
+static bool same(const SDL_Rect &a, int x, int y, int w, int h)
+{
+    return a.x == x && a.y == y && a.w == w && a.h == h;
+}
+
+// A sprite's erased place, then its new place joining it when that pushes no more pixels.
+TEST_F(Draw, AddrectNearFoldsIntoTheMarkedRectangleOnlyWhenNoPixelMoreGoesOut)
+{
+    struct Case {
+        const char *name;
+        SDL_Rect erased, drawn;
+        int count;       // rectangles in the list afterwards
+        SDL_Rect first;  // the first of them
+    };
+    const Case cases[] = {
+        {"inside", {100, 352, 64, 96}, {100, 384, 64, 32}, 1, {100, 352, 64, 96}},
+        {"around", {110, 110, 8, 8}, {100, 100, 32, 32}, 1, {100, 100, 32, 32}},
+        {"a bomb's fall", {200, 120, 32, 32}, {200, 138, 32, 32}, 1, {200, 120, 32, 50}},
+        {"side by side", {100, 100, 32, 32}, {132, 100, 32, 32}, 1, {100, 100, 64, 32}},
+        {"the same", {50, 60, 8, 8}, {50, 60, 8, 8}, 1, {50, 60, 8, 8}},
+        {"a drop's far step", {100, 100, 8, 8}, {106, 106, 8, 8}, 2, {100, 100, 8, 8}},
+        {"apart", {40, 40, 8, 8}, {300, 300, 8, 8}, 2, {40, 40, 8, 8}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_rects();
+        addrect({1, 2, 3, 4});  // something before, left alone
+        int mark = addrect_marked(c.erased);
+        addrect_near(c.drawn, mark);
+        ASSERT_EQ(num_rects, 1 + c.count);
+        EXPECT_TRUE(same(rects[0], 1, 2, 3, 4));
+        EXPECT_TRUE(same(rects[1], c.first.x, c.first.y, c.first.w, c.first.h))
+            << rects[1].x << "," << rects[1].y << " " << rects[1].w << "x" << rects[1].h;
+        if (c.count == 2) {
+            EXPECT_TRUE(same(rects[2], c.drawn.x, c.drawn.y, c.drawn.w, c.drawn.h));
+        }
+    }
+}
+
+TEST_F(Draw, AMarkFromBeforeTheListWasEmptiedFoldsNothing)
+{
+    SDL_Rect erased = {100, 100, 32, 32}, drawn = {100, 110, 32, 32};
+    int mark = addrect_marked(erased);
+    clear_rects();
+    addrect({300, 300, 32, 32});  // now in the marked place
+    addrect_near(drawn, mark);
+    ASSERT_EQ(num_rects, 2);
+    EXPECT_TRUE(same(rects[0], 300, 300, 32, 32));
+    EXPECT_TRUE(same(rects[1], 100, 110, 32, 32));
+
+    // A frame's start and an early push when the list is full empty it too.
+    mark = addrect_marked(erased);
+    begin_dirty_frame();
+    addrect(erased);
+    EXPECT_EQ(fold_rect(drawn, mark), 0);
+    for (int i = num_rects; i < MAX_RECTS; i++)
+        addrect({0, 0, 1, 1});
+    mark = addrect_marked(erased);
+    EXPECT_EQ(mark, -1);  // refused: the list is full
+    EXPECT_EQ(dirty_refusals, 1);
+    EXPECT_EQ(fold_rect(drawn, mark), 0);
+    mark = num_rects - 1;
+    reserve_rects(1);
+    EXPECT_EQ(num_rects, 0);
+    EXPECT_EQ(fold_rect(drawn, mark), 0);
 }
 
 // Fills screen with red, erases a rectangle across the picture, and checks each

@@ -461,7 +461,7 @@ TEST_F(GameLoopTest, AFrameWithEveryPoolFullPushesAllItsRectangles)
             for (int i = 0; i < MAX_BOMBS; i++)
                 bombs[i] = {1, 200 + (i % 2), 340 - 18};  // in the catch zone after the fall
             for (int i = 0; i < MAX_DROPS; i++)
-                drops[i] = {1, 40, 40 + 2 * i, 100, 0, 0};
+                drops[i] = {1, 40, 40 + 2 * i, 100, 0, -20};  // rising clear of its erased place
             caught_before = players[0].score;
         }
         if (n == 4) {
@@ -503,6 +503,45 @@ TEST_F(GameLoopTest, BotBeatsTheBestEarnsABucketAndSignsTheScore)
     ASSERT_EQ(loadscore(), 0);
     EXPECT_EQ(highscore, players[0].score);
     EXPECT_STREQ(highscorer, "BOT");
+}
+
+// The dirty list never refuses a rectangle in play: a refused one would leave a
+// stale patch on the display. Level 8 at its densest, with misses among the
+// catches, and a two-player game through to game over, both seeded.
+TEST_F(GameLoopTest, SeededBotGamesRefuseNoRectangle)
+{
+    use_sound = 0;
+    bot_playing = bot_fire = bot_leave_at_game_over = 1;
+    bot_name = nullptr;
+    srand(20261222);
+    static int most_bombs, most_drops;
+    most_bombs = most_drops = 0;
+    play_game(0, [](int n) {
+        players[0].level = 8;
+        int nb = 0, nd = 0;
+        for (const Bomb &b : bombs)
+            nb += b.alive;
+        for (const Drop &d : drops)
+            nd += d.alive;
+        most_bombs = nb > most_bombs ? nb : most_bombs;
+        most_drops = nd > most_drops ? nd : most_drops;
+        bot_miss = n % 400 >= 360;
+        if (players[0].num_buckets < 2)
+            players[0].num_buckets = 3;
+        if (n == 2000)
+            bot_stop_at_level = 1;
+    }, true);
+    EXPECT_GE(most_bombs, 7);
+    EXPECT_GE(most_drops, 60);
+    EXPECT_EQ(dirty_refusals, 0);
+
+    bot_reset();
+    bot_name = nullptr;
+    highscore = 1 << 30;
+    srand(7);
+    play_game(1, [](int n) { bot_miss = n >= 300; }, true);
+    EXPECT_EQ(game_over, 1);
+    EXPECT_EQ(dirty_refusals, 0);
 }
 
 TEST_F(GameLoopTest, BotReachesLevel8)
