@@ -182,12 +182,11 @@ void __wrap_fizzwick_frame_end(int number)
     current.pixel_count = pixels_pushed;
     records.push_back(current);
     if (callgrind_on) {
+        char why[32];
+        snprintf(why, sizeof why, "frame %d", current.index);
         CALLGRIND_TOGGLE_COLLECT;
-        if (current.heavy || current.flying || current.explosion) {
-            char why[32];
-            snprintf(why, sizeof why, "frame %d", current.index);
+        if (current.heavy || current.flying || current.explosion)
             CALLGRIND_DUMP_STATS_AT(why);
-        }
     }
 }
 

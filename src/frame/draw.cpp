@@ -37,10 +37,11 @@ void addrect(SDL_Rect rect)
     num_rects++;
 }
 
-// Marks carry the list's generation, which moves on whenever the list is emptied,
-// so a mark from an earlier frame never folds into whatever now holds its place.
-enum { MARK_ENTRIES = 1024, MARK_GENERATIONS = 1 << 20 };
-static_assert((int)MAX_RECTS <= (int)MARK_ENTRIES, "a mark holds an entry of the list");
+// A mark is the entry's index with the list's generation above it; the generation
+// moves on whenever the list is emptied, so a mark from an earlier frame never
+// folds into whatever holds its place now.
+enum { MARK_SHIFT = 10, MARK_ENTRY = (1 << MARK_SHIFT) - 1, MARK_GENERATIONS = 1 << 20 };
+static_assert((int)MAX_RECTS <= (int)MARK_ENTRY, "a mark holds an entry of the list");
 static int generation = 1;
 
 static void list_emptied()
@@ -53,21 +54,25 @@ int addrect_marked(SDL_Rect rect)
 {
     int before = num_rects;
     addrect(rect);
-    return num_rects > before ? generation * MARK_ENTRIES + before : -1;
+    return num_rects > before ? (generation << MARK_SHIFT) | before : -1;
 }
 
 int fold_rect(SDL_Rect rect, int mark)
 {
-    if (mark < 0 || mark / MARK_ENTRIES != generation || mark % MARK_ENTRIES >= num_rects)
+    int entry = mark & MARK_ENTRY;
+    if (mark < 0 || (mark >> MARK_SHIFT) != generation || entry >= num_rects)
         return 0;
-    SDL_Rect &into = rects[mark % MARK_ENTRIES];
+    SDL_Rect &into = rects[entry];
     int left = into.x < rect.x ? into.x : rect.x;
     int top = into.y < rect.y ? into.y : rect.y;
     int right = into.x + into.w > rect.x + rect.w ? into.x + into.w : rect.x + rect.w;
     int bottom = into.y + into.h > rect.y + rect.h ? into.y + into.h : rect.y + rect.h;
     if ((right - left) * (bottom - top) > into.w * into.h + rect.w * rect.h)
         return 0;
-    into = make_rect(left, top, right - left, bottom - top);
+    into.x = (Sint16)left;
+    into.y = (Sint16)top;
+    into.w = (Uint16)(right - left);
+    into.h = (Uint16)(bottom - top);
     return 1;
 }
 
