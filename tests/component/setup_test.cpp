@@ -5,6 +5,7 @@
 #include "frame/draw.h"
 #include "frame/display.h"
 #include <cstdio>
+#include <sys/wait.h>
 #include <unistd.h>
 
 static const std::string sdl_said = "\nThe Simple DirectMedia error that occured was:\n";
@@ -57,6 +58,35 @@ static std::string read_whole(const std::string &path)
         bytes.append(buffer, got);
     fclose(in);
     return bytes;
+}
+
+// The error text of Mix_LoadMUS(path) run in folder dir, or "loaded".
+static std::string mixer_error_on(const std::string &dir, const char *path)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string said = "loaded";
+        if (chdir(dir.c_str()) != 0) {
+            said = "no folder";
+        } else {
+            SDL_ClearError();
+            if (Mix_LoadMUS(path) == nullptr) said = SDL_GetError();
+        }
+        ssize_t wrote = write(fds[1], said.data(), said.size());
+        _exit(wrote == (ssize_t)said.size() ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, (size_t)n);
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return said;
 }
 
 static std::string fatal(const char *head, const char *path)
@@ -149,15 +179,10 @@ TEST(Setup, BrokenModuleFailsWithTheMixersOwnError)
             fwrite(c.bytes.data(), 1, c.bytes.size(), out);
             fclose(out);
         }
-        // What the mixer says when it opens the file itself, from inside dir.
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        SDL_ClearError();
-        Mix_Music *direct = Mix_LoadMUS(path);
-        std::string said = SDL_GetError();
-        ASSERT_EQ(chdir(here), 0);
-        ASSERT_EQ(direct, nullptr);
+        // What the mixer says when it opens the file itself, from inside dir. In a
+        // child that ends with _exit: the mixer leaks what it had read of the file.
+        std::string said = mixer_error_on(dir, path);
+        ASSERT_NE(said, "loaded");
 
         SetupRun run = run_setup_child(dir, false);
         EXPECT_EQ(run.status, 1);
