@@ -138,58 +138,106 @@ TEST_F(SoundFiles, LengthsFitTheGamesTiming)
     }
 }
 
-TEST_F(SoundFiles, NoneClipsAndAllAreEquallyLoud)
+// A loudness order that a listener hears: menu blips and the spray under the
+// splashes and jingles, those under the explosions, the fuse quietest of all;
+// every peak at -3 dBFS or lower, so mixes keep their headroom.
+struct Level {
+    int sound;
+    double rms_db;
+};
+const Level levels[] = {
+    {SND_FUSE, -28},      {SND_SELECT, -24},     {SND_SPRAY, -24},    {SND_CAN_SHAKE, -22},
+    {SND_CONFIRM, -21},   {SND_SPLASH1, -18},    {SND_SPLASH2, -18},  {SND_SPLASH3, -18},
+    {SND_SPLASH4, -18},   {SND_SPLASH5, -18},    {SND_SPLASH6, -18},  {SND_SPLASH7, -18},
+    {SND_SPLASH8, -18},   {SND_ONEUP, -18},      {SND_LEVEL8, -18},   {SND_HIGHSCORE, -18},
+    {SND_EXPLOSION, -15}, {SND_BIGEXPLOSION, -12},
+};
+static_assert(sizeof levels / sizeof levels[0] == SND_COUNT, "one level per sound");
+
+TEST_F(SoundFiles, LoudnessOrderWithPeaksAtMinus3DbOrBelow)
 {
-    std::vector<double> level(SND_COUNT);
-    for (int i = 0; i < SND_COUNT; i++) {
-        Wav w = read_wav(repo_path(sound_names[i]));
-        ASSERT_TRUE(w.ok) << sound_names[i] << ": " << w.error;
+    double prev = -100;
+    for (const Level &l : levels) {
+        SCOPED_TRACE(sound_names[l.sound]);
+        Wav w = read_wav(repo_path(sound_names[l.sound]));
+        ASSERT_TRUE(w.ok) << w.error;
         int peak = 0;
         for (int v : w.samples)
             peak = std::max(peak, std::abs(v));
-        EXPECT_LT(peak, 32500) << sound_names[i] << " reaches full scale";
-        level[i] = 20 * std::log10(rms(w.samples, 0, w.samples.size()) + 1e-9);
-        EXPECT_GT(level[i], -26.0) << sound_names[i] << " is too quiet";
+        EXPECT_LE(20 * std::log10(peak / 32768.0), -3.0);
+        double db = 20 * std::log10(rms(w.samples, 0, w.samples.size()) + 1e-9);
+        EXPECT_NEAR(db, l.rms_db, 1.0);
+        EXPECT_GE(db, prev - 0.5) << "out of the loudness order";
+        prev = db;
     }
-    std::vector<double> sorted = level;
-    std::sort(sorted.begin(), sorted.end());
-    double median = sorted[SND_COUNT / 2];
-    for (int i = 0; i < SND_COUNT; i++)
-        EXPECT_NEAR(level[i], median, 3.0) << sound_names[i] << " stands out (dB RMS)";
 }
 
-// The fuse is cut off and restarted every 225 ms: that stretch must sound, not
-// be a fade-in or a gap.
-TEST_F(SoundFiles, FuseSizzlesThroughItsFirst225Ms)
+// The fuse is cut off and restarted every 225 ms while bombs fall: from its
+// first sample to past 225 ms it must crackle at an even level, or the restarts
+// pulse.
+TEST_F(SoundFiles, FuseCracklesEvenlyThroughItsFirst225Ms)
 {
     Wav w = read_wav(repo_path(sound_names[SND_FUSE]));
     ASSERT_TRUE(w.ok) << w.error;
+    double whole = rms(w.samples, 0, (size_t)(0.25 * w.rate));
     size_t step = w.rate / 40;   // 25 ms windows
-    for (size_t at = 0; at + step <= (size_t)(0.225 * w.rate); at += step)
-        EXPECT_GT(rms(w.samples, at, at + step), 0.05) << "quiet window at " << at * 1000 / w.rate << " ms";
-}
-
-// Brightness as the mean sample-to-sample change over the mean magnitude: it
-// grows with the share of high frequencies.
-double brightness(const std::vector<int> &s)
-{
-    double diff = 0, mag = 0;
-    for (size_t i = 1; i < s.size(); i++) {
-        diff += std::abs(s[i] - s[i - 1]);
-        mag += std::abs(s[i]);
+    for (size_t at = 0; at + step <= (size_t)(0.25 * w.rate); at += step) {
+        double db = 20 * std::log10(rms(w.samples, at, at + step) / whole);
+        EXPECT_NEAR(db, 0.0, 4.0) << "window at " << at * 1000 / w.rate << " ms";
     }
-    return mag > 0 ? diff / mag : 0.0;
+    // Sparse pops, not the spray's steady hiss: a far higher peak for its level.
+    Wav spray = read_wav(repo_path(sound_names[SND_SPRAY]));
+    ASSERT_TRUE(spray.ok) << spray.error;
+    auto crest = [](const Wav &x) {
+        int peak = 0;
+        for (int v : x.samples)
+            peak = std::max(peak, std::abs(v));
+        return peak / 32768.0 / rms(x.samples, 0, x.samples.size());
+    };
+    EXPECT_GT(crest(w), 1.8 * crest(spray));
 }
 
-TEST_F(SoundFiles, SplashesGetBrighterLevelByLevel)
+// The pitch of s[from, to) in Hz, by the strongest autocorrelation between
+// 300 and 2000 Hz.
+double pitch(const std::vector<int> &s, size_t from, size_t to, int rate)
+{
+    int best_lag = 0;
+    double best = -1;
+    for (int lag = rate / 2000; lag <= rate / 300; lag++) {
+        double sum = 0;
+        for (size_t i = from; i + lag < to; i++)
+            sum += (double)s[i] * s[i + lag];
+        if (sum > best) {
+            best = sum;
+            best_lag = lag;
+        }
+    }
+    // A parabola through the neighbours places the peak between samples.
+    auto at = [&](int lag) {
+        double sum = 0;
+        for (size_t i = from; i + lag < to; i++)
+            sum += (double)s[i] * s[i + lag];
+        return sum;
+    };
+    double l = at(best_lag - 1), c = best, r = at(best_lag + 1);
+    double shift = (l - r) / (2 * (l - 2 * c + r));
+    return rate / (best_lag + shift);
+}
+
+// A catch's splash rings a note that climbs the scale with the level, so a
+// change of level is heard: each on an equal-tempered note, each higher.
+TEST_F(SoundFiles, SplashesRingAScaleLevelByLevel)
 {
     double prev = 0;
     for (int lvl = 1; lvl <= 8; lvl++) {
+        SCOPED_TRACE("splash" + std::to_string(lvl));
         Wav w = read_wav(repo_path(sound_names[SND_SPLASH1 + lvl - 1]));
         ASSERT_TRUE(w.ok) << w.error;
-        double b = brightness(w.samples);
-        EXPECT_GT(b, prev * 1.01) << "splash" << lvl << " is not brighter than splash" << lvl - 1;
-        prev = b;
+        double f = pitch(w.samples, w.rate * 30 / 1000, w.rate * 100 / 1000, w.rate);
+        double note = 69 + 12 * std::log2(f / 440.0);
+        EXPECT_NEAR(note, std::round(note), 0.3) << f << " Hz";
+        EXPECT_GT(f, prev * 1.05);
+        prev = f;
     }
 }
 

@@ -7,9 +7,22 @@
 #include "synth.h"
 
 static const int RATE = 22050;
-// Common loudness of every effect (whole-file RMS) and the peak none may pass.
-static const double LEVEL_RMS = 0.16;
-static const double LEVEL_CEILING = 0.95;
+// The peak no effect may pass: -3 dBFS, so that music, the fuse and the big
+// explosion together stay below full scale at the default volumes.
+static const double LEVEL_CEILING = 0.69;
+
+// Whole-file RMS of each effect in dB: a loudness order from the quiet fuse and
+// menu blips up to the big explosion.
+struct Loudness { int sound; double rms_db; };
+static const Loudness loudness[] = {
+    {SND_SELECT, -24},     {SND_CONFIRM, -21},   {SND_FUSE, -28},
+    {SND_EXPLOSION, -15},  {SND_BIGEXPLOSION, -12},
+    {SND_SPLASH1, -18},    {SND_SPLASH2, -18},   {SND_SPLASH3, -18},   {SND_SPLASH4, -18},
+    {SND_SPLASH5, -18},    {SND_SPLASH6, -18},   {SND_SPLASH7, -18},   {SND_SPLASH8, -18},
+    {SND_ONEUP, -18},      {SND_LEVEL8, -18},    {SND_HIGHSCORE, -18},
+    {SND_SPRAY, -24},      {SND_CAN_SHAKE, -22},
+};
+static_assert(sizeof loudness / sizeof loudness[0] == SND_COUNT, "one level per sound");
 
 // Equal-tempered frequency of a MIDI note number (69 = A 440 Hz).
 static double midi_hz(double note)
@@ -36,17 +49,19 @@ static Wave make_confirm()
     return w;
 }
 
-// A steady sizzle with crackles; it is restarted every 225 ms, so it has no
-// real fade of its own.
+// A quiet crackle: sparse pops of 2-7 kHz over a faint bed. It is cut off and
+// restarted every 225 ms while bombs fall, so it is at full level from its first
+// sample to well past 225 ms, and the pops come evenly, so the joins never pulse.
 static Wave make_fuse(Rng &r)
 {
-    Wave w = synth_silence(0.40, RATE);
-    synth_noise(w, RATE, 0.0, 0.40, 0.9, 0.01, 3, 9000, 7000, 2500, r);
-    for (int i = 0; i < 14; i++) {
-        double at = rng_unit(r) * 0.36;
-        synth_noise(w, RATE, at, 0.012, 1.6, 0.001, 30, 6000, 2000, 800, r);
+    Wave w = synth_silence(0.30, RATE);
+    synth_noise(w, RATE, 0.0, 0.30, 0.12, 0.0005, 0, 7000, 7000, 2000, r);
+    for (double at = 0.0005; at < 0.27; at += 0.006 + rng_unit(r) * 0.010) {
+        double amp = 0.6 + rng_unit(r) * 0.8;
+        synth_noise(w, RATE, at, 0.002 + rng_unit(r) * 0.002, amp, 0.0002, 20, 7000, 4000, 2000, r);
     }
-    synth_fade_ends(w, RATE, 0.005, 0.03);
+    synth_bandpass(w, RATE, 4000, 4000, 0.6);
+    synth_fade_ends(w, RATE, 0.0005, 0.03);
     return w;
 }
 
@@ -75,17 +90,27 @@ static Wave make_bigexplosion(Rng &r)
     return w;
 }
 
-// A splash for level 1 to 8: a slap of water, a bright spray and a rising
-// "bloop", all pitched and brightened with the level.
+// A splash for level 1 to 8: a short hiss of spray kept above 1.5 kHz, and a
+// clear "bloop" that glides up onto a note of the major scale, one step a level,
+// so a change of level is heard.
 static Wave make_splash(int lvl, Rng &r)
 {
-    double len = 0.50 - 0.02 * (lvl - 1);
-    double lift = std::pow(2.0, (lvl - 1) * 2.0 / 12.0);  // a whole tone per level
-    Wave w = synth_silence(len, RATE);
-    synth_noise(w, RATE, 0.0, len, 1.0, 0.003, 45, 2500 * lift, 400 * lift, 150, r);
-    synth_noise(w, RATE, 0.01, len * 0.7, 0.25 + 0.05 * lvl, 0.01, 40, 9000, 5000, 1500 * lift, r);
-    synth_tone(w, RATE, 0.0, 0.14, 300 * lift, 900 * lift, SHAPE_SINE, 0.45, 0.004, 30);
-    synth_tone(w, RATE, 0.06, 0.10, 500 * lift, 1300 * lift, SHAPE_SINE, 0.25, 0.004, 30);
+    static const int scale_notes[8] = {72, 74, 76, 77, 79, 81, 83, 84};
+    double f = midi_hz(scale_notes[lvl - 1]);
+    Wave w = synth_silence(0.24, RATE);
+    synth_noise(w, RATE, 0.0, 0.22, 0.45, 0.002, 40, 8000, 4000, 1500, r);
+    // 110 ms of tone: a glide up a fourth in its first 20 ms, then the note,
+    // with a touch of the octave, falling 18 dB.
+    const double tone_s = 0.11, glide_s = 0.02;
+    double phase = 0;
+    for (size_t i = 0; i < (size_t)(tone_s * RATE); i++) {
+        double t = (double)i / RATE;
+        double pitch = t < glide_s ? f * std::pow(0.75, 1.0 - t / glide_s) : f;
+        double env = std::fmin(1.0, t / 0.002) * std::pow(10.0, -18.0 * t / tone_s / 20.0);
+        env *= std::fmin(1.0, (tone_s - t) / 0.01);
+        w[i] += env * (std::sin(6.283185307179586 * phase) + 0.15 * std::sin(2 * 6.283185307179586 * phase));
+        phase += pitch / RATE;
+    }
     synth_fade_ends(w, RATE, 0.001, 0.05);
     return w;
 }
@@ -189,8 +214,9 @@ int write_sounds(const std::string &root)
     waves[SND_CAN_SHAKE] = make_can_shake(r);
 
     int failed = 0;
-    for (int i = 0; i < SND_COUNT; i++) {
-        synth_level(waves[i], LEVEL_RMS, LEVEL_CEILING);
+    for (const Loudness &l : loudness) {
+        int i = l.sound;
+        synth_level(waves[i], std::pow(10.0, l.rms_db / 20.0), LEVEL_CEILING);
         std::string path = root + "/" + sound_names[i];
         if (synth_write_wav(path, waves[i], RATE) != 0) {
             fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
