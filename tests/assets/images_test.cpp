@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include "frame/assets.h"
 
@@ -159,14 +161,15 @@ TEST(Images, SpriteCornersAreTransparent)
         EXPECT_EQ(p.at(0, p.h - 1), WHITE);
         EXPECT_EQ(p.at(p.w - 1, p.h - 1), WHITE);
     }
-    // Paint textures are speckled: some of each, paint and holes.
+    // Paint textures are speckled, but mostly paint: holes in a stamped dot
+    // would leave gaps in the strokes.
     for (int i = IMG_SPRAY_CYAN; i <= IMG_SPRAY_BLUE; i++) {
         Picture p = image(i);
         size_t holes = 0;
         for (Uint32 c : p.px)
             holes += c == WHITE;
-        EXPECT_GT(holes, p.px.size() / 5) << image_names[i];
-        EXPECT_LT(holes, p.px.size() * 4 / 5) << image_names[i];
+        EXPECT_GT(holes, p.px.size() / 20) << image_names[i];
+        EXPECT_LT(holes, p.px.size() * 3 / 20) << image_names[i];
     }
 }
 
@@ -219,6 +222,95 @@ TEST(Images, TitleMenuGeometry)
                     ASSERT_EQ(p->at(x, row), 0u) << "row " << row << " x " << x;
     }
     EXPECT_LE(y, 480) << "the menu runs off the screen";
+    // On a lit item the lettering keeps clear of the plate's border: the eight
+    // columns inside each end of the plate show only the plate's own two colours.
+    for (int k = 0; k < 6; k++) {
+        Picture on = image(IMG_TITLE_ONE_PLAYER + 2 * k);
+        SCOPED_TRACE(image_names[IMG_TITLE_ONE_PLAYER + 2 * k]);
+        int mid = on.h / 2, left = 0, right = on.w - 1;
+        while (left < on.w && on.at(left, mid) == 0)
+            left++;
+        while (right > 0 && on.at(right, mid) == 0)
+            right--;
+        ASSERT_LT(left + 16, right) << "no plate";
+        std::set<Uint32> colours;
+        for (int yy = 0; yy < on.h; yy++)
+            for (int d = 0; d < 8; d++)
+                for (int x : {left + d, right - d})
+                    if (on.at(x, yy) != 0)
+                        colours.insert(on.at(x, yy));
+        EXPECT_LE(colours.size(), 2u) << "lettering reaches the plate's border";
+    }
+}
+
+// Relative luminance of an sRGB colour, as contrast ratios are defined on it.
+double luminance(double r, double g, double b)
+{
+    auto lin = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+// Mean luminance-defining colour of the pixels of p in the rectangle, white skipped.
+double mean_luminance(const Picture &p, int x0, int y0, int x1, int y1)
+{
+    double r = 0, g = 0, b = 0;
+    long n = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) {
+            Uint32 c = p.at(x, y);
+            if (c == WHITE)
+                continue;
+            r += c >> 16 & 0xff;
+            g += c >> 8 & 0xff;
+            b += c & 0xff;
+            n++;
+        }
+    return n ? luminance(r / n, g / n, b / n) : 1.0;
+}
+
+TEST(Images, SprayPaintsReadOnTheWall)
+{
+    // The lettering of the high score screen is sprayed onto the bricks (below
+    // the coping, rows 132-439): each paint needs the 3:1 of large lettering.
+    Picture bg = image(IMG_BACKGROUND);
+    double wall = mean_luminance(bg, 31, 132, 608, 440);
+    for (int i = IMG_SPRAY_CYAN; i <= IMG_SPRAY_BLUE; i++) {
+        Picture p = image(i);
+        double paint = mean_luminance(p, 0, 0, p.w, p.h);
+        double ratio = (std::max(wall, paint) + 0.05) / (std::min(wall, paint) + 0.05);
+        EXPECT_GE(ratio, 3.0) << image_names[i] << " on a wall of luminance " << wall;
+    }
+}
+
+TEST(Images, ExplosionsCoverTheBombTheyAreDrawnOver)
+{
+    // The blast is drawn over the bomb's cell without erasing it first: no pixel
+    // of the bomb, in any fuse state, may show through.
+    for (int e : {IMG_EXPLOSION1, IMG_EXPLOSION2}) {
+        Picture blast = image(e);
+        for (int b = IMG_BOMB0; b <= IMG_BOMB3; b++) {
+            Picture bomb = image(b);
+            int shows = 0;
+            for (size_t k = 0; k < bomb.px.size(); k++)
+                shows += bomb.px[k] != WHITE && blast.px[k] == WHITE;
+            EXPECT_EQ(shows, 0) << image_names[b] << " under " << image_names[e];
+        }
+        // A solid core of radius 13 around the bomb's centre, rays out to the edges.
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++) {
+                if ((x - 15) * (x - 15) + (y - 19) * (y - 19) <= 13 * 13) {
+                    ASSERT_NE(blast.at(x, y), WHITE) << image_names[e] << " core " << x << "," << y;
+                }
+            }
+        int edges = 0;
+        for (int k = 1; k < 31; k++)
+            edges += (blast.at(k, 0) != WHITE) + (blast.at(k, 31) != WHITE) + (blast.at(0, k) != WHITE) +
+                     (blast.at(31, k) != WHITE);
+        EXPECT_GT(edges, 8) << image_names[e];
+    }
 }
 
 TEST(Images, OptionsScreenGeometry)
@@ -267,6 +359,15 @@ TEST(Images, OptionsScreenGeometry)
     EXPECT_EQ(ok.w, ok_off.w);
     EXPECT_EQ(ok.h, ok_off.h);
     EXPECT_LE(312 + slot_h, 480 - ok.h);
+    // What the right-hand column shows flush right keeps about 10 px of black on
+    // its right, so it does not run into the screen's edge.
+    for (int i : {IMG_OPT_NORMAL, IMG_OPT_NORMAL_OFF, IMG_OPT_ZEN, IMG_OPT_ZEN_OFF, IMG_OPT_HARD,
+                  IMG_OPT_HARD_OFF, IMG_OPT_PLAYER_TWO, IMG_OPT_MUSIC}) {
+        Picture p = image(i);
+        for (int y = 0; y < p.h; y++)
+            for (int x = p.w - 8; x < p.w; x++)
+                ASSERT_EQ(p.at(x, y), 0u) << image_names[i] << " at " << x << "," << y;
+    }
 }
 
 TEST(Images, GameScreenGeometry)
@@ -283,11 +384,17 @@ TEST(Images, GameScreenGeometry)
     Picture loading = image(IMG_LOADING), bar = image(IMG_BAR);
     EXPECT_GE(bar.w, 6);
     EXPECT_LE((480 - loading.h) / 2 + loading.h + bar.h, 480);
-    // The picture backdrop keeps the plain backdrop's dark frame.
+    // The picture backdrop keeps the plain backdrop's dark frame, but for the
+    // pavement under the wall (rows 440-447) on which the lowest bucket and the
+    // ground explosions stand.
     Picture bg = image(IMG_BACKGROUND);
+    Uint32 frame_colour = bg.at(10, 444);
+    for (int y = 440; y < 448; y++)
+        for (int x = 31; x < 608; x++)
+            ASSERT_NE(bg.at(x, y), frame_colour) << "no pavement at " << x << "," << y;
     for (int y = 0; y < 480; y++)
         for (int x = 0; x < 640; x++) {
-            bool frame = x < 31 || x >= 608 || y < 39 || y >= 440;
+            bool frame = x < 31 || x >= 608 || y < 39 || y >= 448;
             if (!frame)
                 continue;
             Uint32 c = bg.at(x, y);

@@ -37,7 +37,7 @@ Paint mix(Paint a, Paint b, double t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-unsigned rng_next(unsigned *state)
+unsigned pixel_rng_next(unsigned *state)
 {
     unsigned v = *state;
     v ^= v << 13;

@@ -21,7 +21,7 @@ int save_png(cairo_t *cr, const std::string &root, const std::string &path);
 // Creates the folders leading to file; returns 0, or 1 on failure.
 int make_dirs(const std::string &file);
 // Small deterministic generator (xorshift32), so every run draws the same speckles.
-unsigned rng_next(unsigned *state);
+unsigned pixel_rng_next(unsigned *state);
 
 // Copies the visible (non-white) pixels of image index onto cr at (x, y), each as a
 // scale x scale block, so game sprites can decorate the menu pictures.

@@ -23,6 +23,8 @@ static const Paint FLAME_Y = {1.00, 0.92, 0.20};
 static const Paint FLAME_O = {1.00, 0.55, 0.05};
 static const Paint FLAME_R = {0.90, 0.15, 0.05};
 static const Paint SKIN = {0.98, 0.78, 0.60};
+static const Paint PAVEMENT = {0.33, 0.30, 0.33};
+static const Paint PAVEMENT_JOINT = {0.16, 0.14, 0.17};
 static const Paint CHEEK = {0.95, 0.55, 0.50};
 
 // Blue buckets for player one, red for player two.
@@ -58,15 +60,15 @@ static cairo_t *background()
 {
     cairo_t *cr = canvas(640, 480, FRAME);
     // Frame: a lighter inner edge so the playfield reads as a window onto the street.
-    box(cr, 28, 36, 583, 407, FRAME_EDGE);
+    box(cr, 28, 36, 583, 415, FRAME_EDGE);   // down to the pavement's foot, row 447, and 3 px below
     // Sky strip rows 39-126, a ramp from deep to pale blue.
     for (int y = 39; y < 127; y++)
         box(cr, 31, y, 577, 1, mix(SKY_TOP, SKY_LOW, (y - 39) / 87.0));
     // A few soft clouds, drawn in pale blue-grey, never white.
     unsigned seed = 0x5eed1234u;
     for (int c = 0; c < 6; c++) {
-        int cx = 60 + c * 95 + (int)(rng_next(&seed) % 40);
-        int cy = 58 + (int)(rng_next(&seed) % 30);
+        int cx = 60 + c * 95 + (int)(pixel_rng_next(&seed) % 40);
+        int cy = 58 + (int)(pixel_rng_next(&seed) % 30);
         for (int k = 0; k < 4; k++)
             disc(cr, cx + k * 9 - 14, cy + ((k & 1) ? -4 : 0), 8 + (k & 1) * 3,
                  mix(SKY_LOW, SNOW, 0.5));
@@ -82,7 +84,7 @@ static cairo_t *background()
             int h = y + 15 > 440 ? 440 - y - 1 : 14;
             if (x1 <= x0 || h <= 0)
                 continue;
-            unsigned shade = rng_next(&seed) % 3;
+            unsigned shade = pixel_rng_next(&seed) % 3;
             Paint b = shade == 0 ? BRICK : shade == 1 ? BRICK_DARK : mix(BRICK, FLAME_O, 0.15);
             box(cr, x0, y + 1, x1 - x0, h, b);
             box(cr, x0, y + 1, x1 - x0, 1, mix(b, SKIN, 0.35));
@@ -92,6 +94,14 @@ static cairo_t *background()
     box(cr, 31, 127, 577, 5, {0.55, 0.52, 0.55});
     box(cr, 31, 127, 577, 1, {0.75, 0.72, 0.74});
     box(cr, 31, 131, 577, 1, {0.30, 0.26, 0.30});
+    // The pavement at the wall's foot (rows 440-447), where the lowest bucket and
+    // ground explosions stand: kerb stones with a lit top edge, darker than the
+    // bricks so it still reads as the frame's edge.
+    box(cr, 31, 440, 577, 8, PAVEMENT);
+    box(cr, 31, 440, 577, 1, mix(PAVEMENT, SKIN, 0.35));
+    box(cr, 31, 447, 577, 1, OUTLINE);
+    for (int x = 31 + 40; x < 608; x += 48)
+        box(cr, x, 441, 1, 6, PAVEMENT_JOINT);
     // Score field: a dark panel in the top frame behind the six digit cells.
     box(cr, 414, 1, 196, 35, FRAME_EDGE);
     box(cr, 416, 2, 192, 32, {0.04, 0.05, 0.10});
@@ -198,19 +208,92 @@ static cairo_t *bomb(int spark)
     return cr;
 }
 
+// The bomb's outline in every fuse state, grown by a pixel: what a blast drawn
+// over the bomb must cover so that none of it shows through.
+static void bomb_cover(bool cover[32][32])
+{
+    bool opaque[32][32] = {};
+    for (int spark = 0; spark < 4; spark++) {
+        cairo_t *b = draw_game_image(IMG_BOMB0 + spark);
+        cairo_surface_t *s = cairo_get_target(b);
+        cairo_surface_flush(s);
+        const unsigned char *data = cairo_image_surface_get_data(s);
+        int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++)
+                if ((*(const unsigned *)(data + y * stride + 4 * x) & 0xffffff) != 0xffffff)
+                    opaque[y][x] = true;
+        cairo_destroy(b);
+    }
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            cover[y][x] = false;
+            for (int dy = -1; dy <= 1; dy++)
+                for (int dx = -1; dx <= 1; dx++) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < 32 && ny < 32 && opaque[ny][nx])
+                        cover[y][x] = true;
+                }
+        }
+    // The cell's corners stay transparent, like every round sprite's.
+    cover[0][0] = cover[0][31] = cover[31][0] = cover[31][31] = false;
+}
+
+// A blast centred on the bomb (15, 19): a flare over the bomb and its fuse, rays
+// out to the cell's edges, a solid core of radius 13 and a white-hot heart. The
+// two frames turn the rays by half a step.
 static cairo_t *explosion(int phase)
 {
     cairo_t *cr = canvas(32, 32, TRANSPARENT);
+    const double cx = 15.5, cy = 19.5;   // the centre of pixel (15, 19)
+    Paint outer = phase ? FLAME_O : FLAME_R;
+    bool cover[32][32];
+    bomb_cover(cover);
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++)
+            if (cover[y][x])
+                box(cr, x, y, 1, 1, outer);
+    // Star: tips on the cell's border, valleys on the core.
     double pts[32];
     for (int k = 0; k < 16; k++) {
-        double a = k * M_PI / 8 + phase * M_PI / 16;
-        double rad = (k & 1) ? 8 + phase * 2 : 15;
-        pts[2 * k] = 16 + rad * cos(a);
-        pts[2 * k + 1] = 16 + rad * sin(a);
+        double a = k * M_PI / 8 + (phase ? M_PI / 16 : 0);
+        double dx = cos(a), dy = sin(a), rad = 13;
+        if (k % 2 == 0) {
+            // Out along the ray to where it leaves the cell.
+            double tx = dx > 0 ? (31 - cx) / dx : dx < 0 ? -cx / dx : 1e9;
+            double ty = dy > 0 ? (31 - cy) / dy : dy < 0 ? -cy / dy : 1e9;
+            rad = fmin(tx, ty);
+        }
+        pts[2 * k] = cx + rad * dx;
+        pts[2 * k + 1] = cy + rad * dy;
     }
-    polygon(cr, pts, 16, phase ? FLAME_O : FLAME_R, OUTLINE, 1.5);
-    disc(cr, 16, 16, phase ? 7 : 9, FLAME_Y);
-    disc(cr, 16, 16, phase ? 3 : 4, {1.0, 0.98, 0.70});
+    polygon(cr, pts, 16, outer, outer, 0);
+    // The fuse flares up too, in a fireball of its own over the spark.
+    disc(cr, 25, 4, 7, outer);
+    disc(cr, 25, 4, 4, phase ? FLAME_Y : FLAME_O);
+    disc(cr, cx, cy, 13.5, phase ? FLAME_Y : FLAME_O);
+    disc(cr, cx, cy, 9, phase ? Paint{1.0, 0.98, 0.70} : FLAME_Y);
+    disc(cr, cx, cy, 4, {1.0, 0.98, 0.70});
+    // Keep the corners clear whatever the rays touched, then rim the whole shape
+    // with the dark outline, inside its own edge.
+    for (int y : {0, 31})
+        for (int x : {0, 31})
+            box(cr, x, y, 1, 1, TRANSPARENT);
+    cairo_surface_t *s = cairo_get_target(cr);
+    cairo_surface_flush(s);
+    const unsigned char *data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    bool clear[32][32];
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++)
+            clear[y][x] = (*(const unsigned *)(data + y * stride + 4 * x) & 0xffffff) == 0xffffff;
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            bool edge = !clear[y][x] && (x == 0 || y == 0 || x == 31 || y == 31 || clear[y][x - 1] ||
+                                         clear[y][x + 1] || clear[y - 1][x] || clear[y + 1][x]);
+            if (edge)
+                box(cr, x, y, 1, 1, OUTLINE);
+        }
     return cr;
 }
 
@@ -306,12 +389,13 @@ static cairo_t *bomber(Face face)
     return cr;
 }
 
-// Drop pointing down, as pixel rows (8 wide): 1 outline, 2 water, 3 light.
+// Drop falling down, as pixel rows (8 wide): 1 outline, 2 water, 3 light. Straight
+// and diagonal drops are the same teardrop, round head first, tail behind.
 static const char *const drop_down[8] = {
-    "........",
-    "........",
+    "...11...",
     "...11...",
     "..1221..",
+    "..1321..",
     ".123221.",
     ".122221.",
     "..1221..",

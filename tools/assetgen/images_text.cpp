@@ -37,26 +37,32 @@ static cairo_t *left_label(int w, int h, const char *text, int scale, Paint top,
     return cr;
 }
 
-// Title menu item: 320 x 40 on black, the lit state on a glowing plate.
+// Title menu item on black, the lit state on a glowing plate wide enough that the
+// longest item keeps a margin inside the plate's border.
+enum { MENU_W = 352 };
 static cairo_t *menu_item(const char *text, bool lit)
 {
-    cairo_t *cr = canvas(320, 40, BLACK);
+    cairo_t *cr = canvas(MENU_W, 40, BLACK);
     if (lit) {
-        box(cr, 4, 3, 312, 34, PLATE_EDGE);
-        box(cr, 6, 5, 308, 30, PLATE);
+        box(cr, 4, 3, MENU_W - 8, 34, PLATE_EDGE);
+        box(cr, 6, 5, MENU_W - 12, 30, PLATE);
     }
     int tw = font_width(text, 4, 1);
     if (lit)
-        font_text(cr, text, (320 - tw) / 2, 6, 4, 1, GOLD_TOP, GOLD_LOW, RIM, 2);
+        font_text(cr, text, (MENU_W - tw) / 2, 6, 4, 1, GOLD_TOP, GOLD_LOW, RIM, 2);
     else
-        font_text(cr, text, (320 - tw) / 2, 6, 4, 1, DIM_TOP, DIM_LOW, RIM, 0);
+        font_text(cr, text, (MENU_W - tw) / 2, 6, 4, 1, DIM_TOP, DIM_LOW, RIM, 0);
     return cr;
 }
 
-// Option value (NORMAL, ZEN, HARD): 192 x 56, opaque so values replace one another.
+// The options screen's pictures are 10 px wider than what they show, black on
+// the right, so the right-hand column keeps a margin from the screen's edge.
+enum { OPTION_W = 192, OPTION_MARGIN = 10 };
+
+// Option value (NORMAL, ZEN, HARD): opaque so values replace one another.
 static cairo_t *option_value(const char *text, bool lit)
 {
-    cairo_t *cr = canvas(192, 56, BLACK);
+    cairo_t *cr = canvas(OPTION_W + OPTION_MARGIN, 56, BLACK);
     if (lit) {
         box(cr, 2, 6, 188, 44, PLATE_EDGE);
         box(cr, 4, 8, 184, 40, PLATE);
@@ -66,6 +72,14 @@ static cairo_t *option_value(const char *text, bool lit)
     int tw = font_width(text, 4, 1);
     font_text(cr, text, (192 - tw) / 2, 14, 4, 1, lit ? GOLD_TOP : DIM_TOP, lit ? GOLD_LOW : DIM_LOW,
               RIM, lit ? 2 : 0);
+    return cr;
+}
+
+// Column heading, centred over the values below it.
+static cairo_t *option_heading(const char *text)
+{
+    cairo_t *cr = canvas(OPTION_W + OPTION_MARGIN, 40, BLACK);
+    font_text(cr, text, (OPTION_W - font_width(text, 3, 1)) / 2, (40 - 21) / 2, 3, 1, RED_TOP, RED_LOW, RIM, 0);
     return cr;
 }
 
@@ -82,15 +96,16 @@ static cairo_t *meter_slot(int step, bool lit)
     return cr;
 }
 
-// Paint texture: speckles of colour with transparent holes.
+// Paint texture: speckles of colour, one pixel in ten a transparent hole, so the
+// strokes read as sprayed and still solid.
 static cairo_t *spray(Paint p, unsigned seed)
 {
     cairo_t *cr = canvas(64, 64, TRANSPARENT);
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
-            unsigned v = rng_next(&seed);
-            if (v % 100 < 72) {
-                double t = ((v >> 8) % 100) / 100.0 * 0.3;
+            unsigned v = pixel_rng_next(&seed);
+            if (v % 100 < 90) {
+                double t = ((v >> 8) % 100) / 100.0 * 0.25;
                 box(cr, x, y, 1, 1, mix(p, BLACK, t));
             }
         }
@@ -103,7 +118,7 @@ static cairo_t *title_picture()
     // A scatter of little sparks in the night sky behind the name.
     unsigned seed = 0x7171e5u;
     for (int k = 0; k < 40; k++) {
-        int x = (int)(rng_next(&seed) % 636), y = (int)(rng_next(&seed) % 196);
+        int x = (int)(pixel_rng_next(&seed) % 636), y = (int)(pixel_rng_next(&seed) % 196);
         Paint c = k % 3 == 0 ? GOLD_TOP : k % 3 == 1 ? AQUA_TOP : DIM_TOP;
         box(cr, x, y, 2, 2, mix(c, BLACK, 0.35));
     }
@@ -214,10 +229,10 @@ cairo_t *draw_text_image(int index)
     case IMG_OPT_DETAIL: return left_label(216, 56, "DETAIL", 3, AQUA_TOP, AQUA_LOW);
     case IMG_OPT_DIFFICULTY: return left_label(216, 56, "DIFFICULTY", 3, AQUA_TOP, AQUA_LOW);
     case IMG_OPT_VOLUME: return left_label(216, 56, "VOLUME", 3, AQUA_TOP, AQUA_LOW);
-    case IMG_OPT_PLAYER_ONE: return label(192, 40, BLACK, "PLAYER ONE", 3, RED_TOP, RED_LOW, 0);
-    case IMG_OPT_PLAYER_TWO: return label(192, 40, BLACK, "PLAYER TWO", 3, RED_TOP, RED_LOW, 0);
-    case IMG_OPT_EFFECTS: return label(192, 40, BLACK, "EFFECTS", 3, RED_TOP, RED_LOW, 0);
-    case IMG_OPT_MUSIC: return label(192, 40, BLACK, "MUSIC", 3, RED_TOP, RED_LOW, 0);
+    case IMG_OPT_PLAYER_ONE: return option_heading("PLAYER ONE");
+    case IMG_OPT_PLAYER_TWO: return option_heading("PLAYER TWO");
+    case IMG_OPT_EFFECTS: return option_heading("EFFECTS");
+    case IMG_OPT_MUSIC: return option_heading("MUSIC");
     case IMG_OPT_NORMAL: return option_value("NORMAL", true);
     case IMG_OPT_NORMAL_OFF: return option_value("NORMAL", false);
     case IMG_OPT_ZEN: return option_value("ZEN", true);
@@ -248,9 +263,11 @@ cairo_t *draw_text_image(int index)
     case IMG_GAME_OVER: return notice(440, 84, "GAME OVER", 7, GOLD_TOP, RED_LOW);
     case IMG_PRESS_FIRE: return prompt(260, 32, "PRESS FIRE", 3, GOLD_TOP, GOLD_LOW);
     case IMG_PRESS_ESCAPE: return prompt(300, 32, "PRESS ESCAPE", 3, GOLD_TOP, GOLD_LOW);
-    case IMG_SPRAY_CYAN: return spray({0.00, 0.80, 0.95}, 0xc1a0c1a0u);
+    // Deep paints: the wall is mid-bright, so each must be clearly darker to read
+    // on it (a contrast of 3:1 or more against the wall's mean colour).
+    case IMG_SPRAY_CYAN: return spray({0.00, 0.29, 0.36}, 0xc1a0c1a0u);
     case IMG_SPRAY_BLACK: return spray({0.05, 0.05, 0.08}, 0xb1acb1acu);
-    case IMG_SPRAY_BLUE: return spray({0.15, 0.30, 0.95}, 0xb10eb10eu);
+    case IMG_SPRAY_BLUE: return spray({0.10, 0.15, 0.72}, 0xb10eb10eu);
     case IMG_HIGHSCORE_TITLE: return highscore_title();
     case IMG_LETTERS: return letters();
     default: return nullptr;

@@ -231,12 +231,12 @@ static void spray_text(cairo_t *cr, const char *text, int y, int paint, int scal
                 if (!(rows[r] & (0x10 >> c)))
                     continue;
                 for (int k = 0; k < scale; k++) {
-                    int x = cx + c * scale + (int)(rng_next(seed) % scale);
-                    int yy = y + r * scale + (int)(rng_next(seed) % scale);
-                    put_part(cr, paint, (int)(rng_next(seed) % (pw - 4)), (int)(rng_next(seed) % (ph - 4)),
+                    int x = cx + c * scale + (int)(pixel_rng_next(seed) % scale);
+                    int yy = y + r * scale + (int)(pixel_rng_next(seed) % scale);
+                    put_part(cr, paint, (int)(pixel_rng_next(seed) % (pw - 4)), (int)(pixel_rng_next(seed) % (ph - 4)),
                              4, 4, x, yy);
-                    if (rng_next(seed) % 10 == 0)
-                        for (int d = 1; d < 5 + (int)(rng_next(seed) % 10); d++)
+                    if (pixel_rng_next(seed) % 10 == 0)
+                        for (int d = 1; d < 5 + (int)(pixel_rng_next(seed) % 10); d++)
                             put_part(cr, paint, 2, 2, 2, 2, x, yy + d);
                 }
             }
