@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 #include "frame/assets.h"
+#include "frame/settings.h"
 #include "harness.h"
 
 namespace {
@@ -201,43 +202,105 @@ TEST(TuneReaders, OpenmptAndXmpRecogniseTheFormatAndAMinuteOrMore)
     }
 }
 
-// libmikmod (the same library as SDL_mixer's) renders each tune from start to
-// end: it stops by itself, after a minute or more, with a sounding middle and a
-// silent last moment, so the game's restart is clean.
-TEST_F(Tunes, EachPlaysToItsEndAndEndsInSilence)
+// A tune as libmikmod (the library SDL_mixer plays modules with) renders it
+// from start to end, through the mikmod player: 16-bit frames at the device's
+// rate and channel count, as the mixer converts the render.
+struct Render {
+    std::vector<Sint16> s;
+    int freq = 0, channels = 0;
+    double seconds() const { return channels ? (double)s.size() / channels / freq : 0; }
+    // RMS over [from, to) seconds, relative to full scale.
+    double level(double from, double to) const
+    {
+        size_t a = (size_t)(from * freq) * channels, b = std::min(s.size(), (size_t)(to * freq) * channels);
+        double sum = 0;
+        for (size_t i = a; i < b; i++)
+            sum += (double)s[i] * s[i];
+        return b > a ? std::sqrt(sum / (b - a)) / 32768.0 : 0.0;
+    }
+};
+
+Render render(const char *path)
+{
+    Render r;
+    std::string wav = std::string(harness_work_dir()) + "/render.wav";
+    unlink(wav.c_str());
+    std::string out = run("timeout 100 mikmod -q -norc -p 0 -d wav,file='" + wav + "' '" + repo_path(path) +
+                          "' </dev/null");
+    Mix_Chunk *c = Mix_LoadWAV_RW(SDL_RWFromFile(wav.c_str(), "rb"), 1);
+    unlink(wav.c_str());
+    if (!c) {
+        ADD_FAILURE() << "no render of " << path << ": " << out << Mix_GetError();
+        return r;
+    }
+    Uint16 format = 0;
+    Mix_QuerySpec(&r.freq, &format, &r.channels);
+    const Sint16 *p = (const Sint16 *)c->abuf;
+    r.s.assign(p, p + c->alen / 2);
+    Mix_FreeChunk(c);
+    return r;
+}
+
+double db(double level)
+{
+    return 20 * std::log10(level + 1e-12);
+}
+
+// It stops by itself after a minute or more, at the common loudness, and ends
+// as a listener wants a tune that the game restarts: a fade to silence on its
+// last moment, with no hole of silence after it.
+TEST_F(Tunes, EachFadesOutToItsVeryEnd)
 {
     if (!have_tool("mikmod"))
         GTEST_SKIP() << "mikmod is not installed (Debian package mikmod)";
     for (const Tune &t : tunes) {
         SCOPED_TRACE(*t.path);
-        std::string wav = std::string(harness_work_dir()) + "/render.wav";
-        unlink(wav.c_str());
-        std::string out = run("timeout 100 mikmod -q -norc -p 0 -d wav,file='" + wav + "' '" +
-                              repo_path(*t.path) + "' </dev/null");
-        // The mixer converts the render to the device format, so its buffer is
-        // plain 16-bit frames at a known rate.
-        Mix_Chunk *c = Mix_LoadWAV_RW(SDL_RWFromFile(wav.c_str(), "rb"), 1);
-        ASSERT_NE(c, nullptr) << "no render: " << out << Mix_GetError();
-        int freq = 0, channels = 0;
-        Uint16 format = 0;
-        ASSERT_TRUE(Mix_QuerySpec(&freq, &format, &channels));
-        const Sint16 *s = (const Sint16 *)c->abuf;
-        size_t frames = c->alen / 2 / channels;
-        double seconds = (double)frames / freq;
+        Render r = render(*t.path);
+        ASSERT_GT(r.channels, 0);
+        double seconds = r.seconds();
         EXPECT_GE(seconds, 60.0);
         EXPECT_LE(seconds, 180.0);   // a song that loops on itself runs into the timeout
-        auto level = [&](double from, double to) {
-            size_t a = (size_t)(from * freq) * channels, b = (size_t)(to * freq) * channels;
-            double sum = 0;
-            for (size_t i = a; i < b && i < frames * channels; i++)
-                sum += (double)s[i] * s[i];
-            return std::sqrt(sum / std::max<size_t>(1, b - a)) / 32768.0;
-        };
-        EXPECT_GT(level(seconds * 0.25, seconds * 0.75), 0.03) << "too quiet";
-        EXPECT_LT(level(seconds - 0.2, seconds), 0.002) << "still sounding when it ends";
-        Mix_FreeChunk(c);
-        unlink(wav.c_str());
+        double mean = db(r.level(0, seconds));
+        EXPECT_NEAR(mean, -20.0, 1.0) << "dB RMS";
+        EXPECT_LE(db(r.level(seconds - 0.5, seconds)), mean - 20) << "still loud at the end";
+        // Trailing silence: 10 ms windows below -70 dBFS at the very end.
+        double silent = 0;
+        while (silent < 1.0 && db(r.level(seconds - silent - 0.01, seconds - silent)) < -70)
+            silent += 0.01;
+        EXPECT_LE(silent, 0.1) << "a hole of silence before the restart";
     }
+}
+
+// The loudest moment of the game: the big explosion on channel 1 while the
+// fuse still crackles on channel 2 over the music, all at the default volumes.
+// SDL_mixer plays libmikmod at 96 of its 128 (three quarters of the mikmod
+// player's level) and scales the music by the music volume, the channels by
+// the effects volume; the sum must not clip wherever in the tune it falls.
+TEST_F(Tunes, MusicFuseAndBigExplosionDoNotClipAtTheDefaultVolumes)
+{
+    if (!have_tool("mikmod"))
+        GTEST_SKIP() << "mikmod is not installed (Debian package mikmod)";
+    Mix_Chunk *fuse = Mix_LoadWAV_RW(SDL_RWFromFile(repo_path(sound_names[SND_FUSE]).c_str(), "rb"), 1);
+    Mix_Chunk *blast = Mix_LoadWAV_RW(SDL_RWFromFile(repo_path(sound_names[SND_BIGEXPLOSION]).c_str(), "rb"), 1);
+    ASSERT_TRUE(fuse && blast) << Mix_GetError();
+    double music_gain = 0.75 * music_volume * 16 / 128.0, effects_gain = effects_volume * 16 / 128.0;
+    const Sint16 *f = (const Sint16 *)fuse->abuf, *b = (const Sint16 *)blast->abuf;
+    size_t fn = fuse->alen / 2, bn = blast->alen / 2;
+    for (const Tune &t : tunes) {
+        SCOPED_TRACE(*t.path);
+        Render r = render(*t.path);
+        ASSERT_GT(r.channels, 0);
+        double peak = 0;
+        size_t step = (size_t)(0.1 * r.freq) * r.channels;
+        for (size_t at = 0; at + bn <= r.s.size(); at += step)
+            for (size_t i = 0; i < bn; i++) {
+                double v = r.s[at + i] * music_gain + b[i] * effects_gain + (i < fn ? f[i] * effects_gain : 0);
+                peak = std::max(peak, std::fabs(v));
+            }
+        EXPECT_LT(peak, 32767.0) << "clips: peak " << db(peak / 32768.0) << " dBFS";
+    }
+    Mix_FreeChunk(fuse);
+    Mix_FreeChunk(blast);
 }
 
 // --- bytes ---

@@ -36,6 +36,7 @@ static int mod_effect(const Cell &c)
     case FX_ARPEGGIO: fx = 0x000 | c.param; break;
     case FX_CUT_AT_TICK: fx = 0xEC0 | c.param; break;
     case FX_PAN: fx = 0x800 | c.param; break;
+    case FX_BREAK: fx = 0xD00; break;
     }
     // MOD has no volume column and no cut note: both become Cxx.
     int vol = c.note == NOTE_CUT ? 0 : c.volume;
@@ -80,15 +81,16 @@ int mod_write(const std::string &path, const Song &s)
     // Players pan MOD channels hard left and right (LRRL); 8xx on the first
     // free row of each channel moves them inwards where the player supports it.
     // A channel busy with arpeggios gives up its first one.
+    int played = song_rows_played(first);
     for (int c = 0; c < 4; c++) {
         int r = 0;
-        while (r < SONG_ROWS && (first.cells[r][c].effect != FX_NONE || first.cells[r][c].volume != VOLUME_NONE ||
+        while (r < played && (first.cells[r][c].effect != FX_NONE || first.cells[r][c].volume != VOLUME_NONE ||
                                  first.cells[r][c].note == NOTE_CUT))
             r++;
-        for (int k = 0; r == SONG_ROWS && k < SONG_ROWS; k++)
+        for (int k = 0; r == played && k < played; k++)
             if (first.cells[k][c].effect == FX_ARPEGGIO && first.cells[k][c].volume == VOLUME_NONE)
                 r = k;
-        song_require(r < SONG_ROWS, "MOD first pattern has no room for panning");
+        song_require(r < played, "MOD first pattern has no room for panning");
         first.cells[r][c].effect = FX_PAN;
         first.cells[r][c].param = s.pan[c] * 255 / 64;
     }

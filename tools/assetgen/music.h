@@ -27,7 +27,8 @@ enum Effect {
     FX_VIBRATO,      // param: speed << 4 | depth
     FX_ARPEGGIO,     // param: x << 4 | y semitones above the note
     FX_CUT_AT_TICK,  // param: 1..15, silence the note at that tick of the row
-    FX_PAN           // param: 0 (left) .. 255 (right)
+    FX_PAN,          // param: 0 (left) .. 255 (right)
+    FX_BREAK         // param 0: the pattern ends after this row, the next starts at its row 0
 };
 
 struct Cell {
@@ -63,6 +64,9 @@ struct Song {
 
 // An empty pattern: every cell holds no note, no sample, no volume, no effect.
 Pattern song_empty_pattern();
+
+// Rows of p that play: up to and including its first pattern break, else all.
+int song_rows_played(const Pattern &p);
 
 // Seconds the song plays, from speed and tempo (no tempo changes assumed).
 double song_seconds(const Song &s);

@@ -3,6 +3,8 @@
 #include "music_instruments.h"
 #include "synth.h"
 
+#include <cmath>
+
 enum { STEPS = 16, BARS = 4 };
 
 static int mod7(int v)
@@ -220,7 +222,7 @@ static void write_melody(Writer &w, const Tune &t, const Section &sec, bool endi
         int next = i + 1 < mel.size() ? mel[i + 1].row : SONG_ROWS;
         bool last = i + 1 == mel.size();
         int len = next - row;
-        int hold = last ? (ending ? 12 : len) : len > 8 ? 6 : len;
+        int hold = last ? len : len > 8 ? 6 : len;
         int note = 12 + t.key + step_semis(t, mel[i].step);
         int vol = row % 4 == 0 ? 64 : 50;
         for (int pass = 0; pass < 2; pass++) {
@@ -233,10 +235,8 @@ static void write_melody(Writer &w, const Tune &t, const Section &sec, bool endi
             if (hold >= 6 && pass == 0)
                 for (int k = 2; k < hold; k++)
                     put_effect(w, row + k, ch, FX_VIBRATO, 0x43);
-            if (ending && last)
-                for (int k = 1; k < hold; k++)
-                    put_effect(w, row + delay + k, ch, FX_VOLUME_DOWN, 1);
-            if (row + hold < next || last)
+            // The ending's last note rings into the closing fade.
+            if (row + hold < next || (last && !ending))
                 put_cut(w, row + delay + hold, ch);
         }
     }
@@ -264,7 +264,7 @@ static void write_bar(Writer &w, const Tune &t, const Section &sec, int bar, boo
                 int k = b == 'R' ? 0 : b == '3' ? 1 : b == 'F' ? 2 : b == 'O' ? 3 : -1;
                 if (k >= 0) {
                     // Root in the lowest octave, the other tones above it.
-                    int note = fold(t.key + step_semis(t, chord), 0, 11) +
+                    int note = fold(t.key + step_semis(t, chord), t.bass_low, t.bass_low + 11) +
                                step_semis(t, chord_step(chord, k)) - step_semis(t, chord);
                     put_note(w, row, ch, note, t.kit.bass, i % 4 == 0 ? 64 : 52);
                 } else if (b == '.') {
@@ -330,7 +330,7 @@ static void write_final_bar(Writer &w, const Tune &t, const Section &sec)
     for (int ch = 0; ch < t.channels; ch++) {
         switch (t.roles[ch]) {
         case ROLE_BASS:
-            put_note(w, row, ch, fold(t.key + step_semis(t, chord), 0, 11), t.kit.bass, 64);
+            put_note(w, row, ch, fold(t.key + step_semis(t, chord), t.bass_low, t.bass_low + 11), t.kit.bass, 64);
             break;
         case ROLE_DRUMS:
         case ROLE_HATS:
@@ -353,12 +353,51 @@ static void write_final_bar(Writer &w, const Tune &t, const Section &sec)
         default:
             break;
         }
-        // Let it ring and fade, then stop every channel well before the end.
-        if (t.roles[ch] != ROLE_LEAD && t.roles[ch] != ROLE_ECHO)
-            for (int k = 1; k < 12; k++)
-                put_effect(w, row + k, ch, FX_VOLUME_DOWN, 1);
-        put_cut(w, row + 12, ch);
     }
+}
+
+// The closing chord rings on and fades to silence on the pattern's last row:
+// every channel's volume falls from its note's own to nearly nothing, replacing
+// whatever effects the rows held, so the song ends without a cut or a hole.
+static void write_fade(Writer &w, int from)
+{
+    for (int ch = 0; ch < w.t->channels; ch++) {
+        int base = -1;
+        for (int r = 0; r < SONG_ROWS; r++) {
+            Cell &c = w.p->cells[r][ch];
+            if (r > from && c.note == NOTE_CUT)
+                c = Cell{NOTE_NONE, 0, VOLUME_NONE, FX_NONE, 0};
+            if (c.note == NOTE_CUT)
+                base = -1;
+            else if (c.note != NOTE_NONE && c.sample)
+                base = c.volume != VOLUME_NONE ? c.volume : w.s->samples[c.sample - 1].volume;
+            if (r <= from || base < 0)
+                continue;
+            double g = std::pow((SONG_ROWS - r) / (double)(SONG_ROWS - from), 2.0);
+            int v = (int)std::lround(base * g);
+            c.volume = v < 1 ? 1 : v;
+            c.effect = FX_NONE;
+            c.param = 0;
+        }
+    }
+}
+
+// Ends the pattern after row: the first channel with a free effect slot there
+// carries the break.
+static void put_break(Writer &w, int row)
+{
+    for (int ch = 0; ch < w.t->channels; ch++) {
+        Cell &c = w.p->cells[row][ch];
+        if (c.effect == FX_NONE && c.note != NOTE_CUT && !(w.t->volumes_in_effects && c.volume != VOLUME_NONE)) {
+            c.effect = FX_BREAK;
+            c.param = 0;
+            for (int r = row + 1; r < SONG_ROWS; r++)
+                for (int k = 0; k < SONG_MAX_CHANNELS; k++)
+                    w.p->cells[r][k] = Cell{NOTE_NONE, 0, VOLUME_NONE, FX_NONE, 0};
+            return;
+        }
+    }
+    song_require(false, "no room for a pattern break");
 }
 
 static Pattern compose_section(const Tune &t, const Song &s, const Section &sec)
@@ -366,13 +405,18 @@ static Pattern compose_section(const Tune &t, const Song &s, const Section &sec)
     Pattern p = song_empty_pattern();
     Writer w = {&t, &s, &p};
     bool ending = (sec.play & PLAY_ENDING) != 0;
+    song_require(sec.bars >= 1 && sec.bars <= BARS && (!ending || sec.bars == BARS), "section length");
     // Accompaniment first: the melody's effects go where the bars leave room.
-    for (int bar = 0; bar < (ending ? 3 : BARS); bar++)
-        write_bar(w, t, sec, bar, bar == 3 && (sec.play & PLAY_FILL));
+    for (int bar = 0; bar < (ending ? 3 : sec.bars); bar++)
+        write_bar(w, t, sec, bar, bar == sec.bars - 1 && (sec.play & PLAY_FILL));
     if (ending)
         write_final_bar(w, t, sec);
     if (sec.play & PLAY_LEAD)
         write_melody(w, t, sec, ending);
+    if (ending)
+        write_fade(w, 3 * STEPS);
+    if (sec.bars < BARS)
+        put_break(w, sec.bars * STEPS - 1);
     return p;
 }
 

@@ -50,6 +50,7 @@ struct Section {
     int groove;          // index into the tune's grooves
     uint32_t seed;       // melody seed: equal seeds give equal melodies
     int density;         // melody notes: 1 sparse .. 4 busy
+    int bars = 4;        // 1 to 4; a shorter section ends early with a pattern break
 };
 
 struct Tune {
@@ -67,6 +68,8 @@ struct Tune {
     const char *form;           // section letters in playing order
     TuneKit kit;
     bool volumes_in_effects;    // MOD: no volume column, so prefer sample defaults
+    int bass_low = 0;           // the bass's roots lie in notes bass_low .. bass_low + 11
+    int level = 100;            // percent applied to every sample's default volume
 };
 
 // Builds the patterns and orders of the tune into s (samples are added by the

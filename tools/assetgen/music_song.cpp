@@ -22,9 +22,21 @@ Pattern song_empty_pattern()
     return p;
 }
 
+int song_rows_played(const Pattern &p)
+{
+    for (int r = 0; r < SONG_ROWS; r++)
+        for (int c = 0; c < SONG_MAX_CHANNELS; c++)
+            if (p.cells[r][c].effect == FX_BREAK)
+                return r + 1;
+    return SONG_ROWS;
+}
+
 double song_seconds(const Song &s)
 {
-    return s.orders.size() * SONG_ROWS * s.speed * 2.5 / s.tempo;
+    int rows = 0;
+    for (int o : s.orders)
+        rows += song_rows_played(s.patterns[o]);
+    return rows * s.speed * 2.5 / s.tempo;
 }
 
 void song_check(const Song &s, int max_channels)
@@ -72,6 +84,7 @@ void song_check(const Song &s, int max_channels)
                 case FX_ARPEGGIO: song_require(cell.param != 0, "arpeggio 00"); break;
                 case FX_CUT_AT_TICK:
                     song_require(cell.param >= 1 && cell.param <= 15, "cut tick"); break;
+                case FX_BREAK: song_require(cell.param == 0, "break to a row other than 0"); break;
                 default: break;
                 }
             }

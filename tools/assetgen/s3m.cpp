@@ -38,6 +38,7 @@ static void put_event(std::vector<uint8_t> &out, int channel, const Cell &c)
     case FX_VIBRATO: cmd = 'H' - '@'; info = c.param; break;
     case FX_ARPEGGIO: cmd = 'J' - '@'; info = c.param; break;
     case FX_CUT_AT_TICK: cmd = 'S' - '@'; info = 0xC0 | c.param; break;
+    case FX_BREAK: cmd = 'C' - '@'; info = 0; break;
     case FX_PAN: cmd = 'X' - '@'; info = c.param * 128 / 255; break;
     }
     if (!has_note && !has_vol && !cmd)

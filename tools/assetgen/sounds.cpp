@@ -7,20 +7,19 @@
 #include "synth.h"
 
 static const int RATE = 22050;
-// The peak no effect may pass: -3 dBFS, so that music, the fuse and the big
-// explosion together stay below full scale at the default volumes.
-static const double LEVEL_CEILING = 0.69;
-
-// Whole-file RMS of each effect in dB: a loudness order from the quiet fuse and
-// menu blips up to the big explosion.
-struct Loudness { int sound; double rms_db; };
+// Whole-file RMS of each effect in dB, a loudness order from the quiet fuse and
+// menu blips up to the big explosion, and the peak each may reach: -3 dBFS at
+// most, lower for the two that sound together over the music at the loudest
+// moment of the game (fuse and big explosion), so that mix stays below full scale.
+struct Loudness { int sound; double rms_db, ceiling; };
 static const Loudness loudness[] = {
-    {SND_SELECT, -24},     {SND_CONFIRM, -21},   {SND_FUSE, -28},
-    {SND_EXPLOSION, -15},  {SND_BIGEXPLOSION, -12},
-    {SND_SPLASH1, -18},    {SND_SPLASH2, -18},   {SND_SPLASH3, -18},   {SND_SPLASH4, -18},
-    {SND_SPLASH5, -18},    {SND_SPLASH6, -18},   {SND_SPLASH7, -18},   {SND_SPLASH8, -18},
-    {SND_ONEUP, -18},      {SND_LEVEL8, -18},    {SND_HIGHSCORE, -18},
-    {SND_SPRAY, -24},      {SND_CAN_SHAKE, -22},
+    {SND_SELECT, -24, 0.69},     {SND_CONFIRM, -21, 0.69},   {SND_FUSE, -28, 0.27},
+    {SND_EXPLOSION, -15, 0.69},  {SND_BIGEXPLOSION, -12, 0.52},
+    {SND_SPLASH1, -18, 0.69},    {SND_SPLASH2, -18, 0.69},   {SND_SPLASH3, -18, 0.69},
+    {SND_SPLASH4, -18, 0.69},    {SND_SPLASH5, -18, 0.69},   {SND_SPLASH6, -18, 0.69},
+    {SND_SPLASH7, -18, 0.69},    {SND_SPLASH8, -18, 0.69},
+    {SND_ONEUP, -18, 0.69},      {SND_LEVEL8, -18, 0.69},    {SND_HIGHSCORE, -18, 0.69},
+    {SND_SPRAY, -24, 0.69},      {SND_CAN_SHAKE, -22, 0.69},
 };
 static_assert(sizeof loudness / sizeof loudness[0] == SND_COUNT, "one level per sound");
 
@@ -216,7 +215,7 @@ int write_sounds(const std::string &root)
     int failed = 0;
     for (const Loudness &l : loudness) {
         int i = l.sound;
-        synth_level(waves[i], std::pow(10.0, l.rms_db / 20.0), LEVEL_CEILING);
+        synth_level(waves[i], std::pow(10.0, l.rms_db / 20.0), l.ceiling);
         std::string path = root + "/" + sound_names[i];
         if (synth_write_wav(path, waves[i], RATE) != 0) {
             fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
