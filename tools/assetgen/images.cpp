@@ -1,11 +1,10 @@
 // Writes every picture of the game at the paths of the shared image table.
 #include <cairo.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include "assetgen.h"
+#include "files.h"
 #include "images.h"
 #include "frame/assets.h"
 
@@ -47,23 +46,12 @@ unsigned pixel_rng_next(unsigned *state)
     return v;
 }
 
-int make_dirs(const std::string &file)
-{
-    for (size_t i = 1; i < file.size(); i++)
-        if (file[i] == '/') {
-            std::string dir = file.substr(0, i);
-            if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
-                return 1;
-        }
-    return 0;
-}
-
 int save_png(cairo_t *cr, const std::string &root, const std::string &path)
 {
     std::string file = root + "/" + path;
     cairo_surface_t *s = cairo_get_target(cr);
     cairo_surface_flush(s);
-    int bad = make_dirs(file);
+    int bad = make_parent_dirs(file);
     if (!bad && cairo_surface_write_to_png(s, file.c_str()) != CAIRO_STATUS_SUCCESS)
         bad = 1;
     if (bad)

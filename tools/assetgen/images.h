@@ -18,8 +18,6 @@ void ink(cairo_t *cr, Paint p);
 Paint mix(Paint a, Paint b, double t);
 // Writes the canvas to root/path as PNG (creating folders), frees it; returns 0 or 1 on failure.
 int save_png(cairo_t *cr, const std::string &root, const std::string &path);
-// Creates the folders leading to file; returns 0, or 1 on failure.
-int make_dirs(const std::string &file);
 // Small deterministic generator (xorshift32), so every run draws the same speckles.
 unsigned pixel_rng_next(unsigned *state);
 

@@ -1,13 +1,15 @@
 // assetgen ROOT [--review DIR]: regenerates ROOT/data (and the desktop icons).
+// assetgen --compare FRESH COMMITTED: whether a fresh generation matches the
+// committed files, pictures by their decoded pixels and the rest byte for byte.
 #include <algorithm>
+#include <cairo.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 #include "assetgen.h"
+#include "files.h"
 
 // SHA-256 (FIPS 180-4), so the manifest needs no library of its own.
 static const uint32_t sha_k[64] = {
@@ -59,46 +61,26 @@ static std::string sha256_hex(const std::vector<unsigned char> &bytes)
     return hex;
 }
 
-// Collects the regular files below root/rel as paths relative to root.
-static void list_files(const std::string &root, const std::string &rel, std::vector<std::string> &out)
+// The generated files below root: data/ and the desktop icons, the manifest aside.
+static std::vector<std::string> generated_files(const std::string &root)
 {
-    DIR *d = opendir((root + "/" + rel).c_str());
-    if (!d)
-        return;
-    while (dirent *e = readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
-        std::string path = rel + "/" + e->d_name;
-        struct stat st;
-        if (stat((root + "/" + path).c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode))
-            list_files(root, path, out);
-        else if (S_ISREG(st.st_mode) && path != "data/MANIFEST")
-            out.push_back(path);
-    }
-    closedir(d);
+    std::vector<std::string> files = list_files(root, "data");
+    std::vector<std::string> icons = list_files(root, "packaging/icons");
+    files.insert(files.end(), icons.begin(), icons.end());
+    files.erase(std::remove(files.begin(), files.end(), "data/MANIFEST"), files.end());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 // Writes ROOT/data/MANIFEST: "path size sha256" per generated file, sorted by path,
 // so that any change to an asset shows as a one-line diff.
 static int write_manifest(const std::string &root)
 {
-    std::vector<std::string> files;
-    list_files(root, "data", files);
-    list_files(root, "packaging/icons", files);
-    std::sort(files.begin(), files.end());
     std::string text;
-    for (const std::string &path : files) {
-        FILE *f = fopen((root + "/" + path).c_str(), "rb");
-        if (!f)
-            return 1;
+    for (const std::string &path : generated_files(root)) {
         std::vector<unsigned char> bytes;
-        unsigned char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            bytes.insert(bytes.end(), buf, buf + n);
-        fclose(f);
+        if (!read_file(root + "/" + path, bytes))
+            return 1;
         text += path + " " + std::to_string(bytes.size()) + " " + sha256_hex(bytes) + "\n";
     }
     FILE *out = fopen((root + "/data/MANIFEST").c_str(), "wb");
@@ -109,10 +91,127 @@ static int write_manifest(const std::string &root)
     return ok ? 0 : 1;
 }
 
+// Decoded pixels of a PNG as 32-bit ARGB rows, with its size; empty if unreadable.
+static std::vector<uint32_t> png_pixels(const std::string &file, int &w, int &h)
+{
+    std::vector<uint32_t> px;
+    cairo_surface_t *src = cairo_image_surface_create_from_png(file.c_str());
+    w = h = 0;
+    if (cairo_surface_status(src) == CAIRO_STATUS_SUCCESS) {
+        w = cairo_image_surface_get_width(src);
+        h = cairo_image_surface_get_height(src);
+        // Painted onto one format, so RGB24 and ARGB32 files compare alike.
+        cairo_surface_t *argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t *cr = cairo_create(argb);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, src, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(argb);
+        const unsigned char *data = cairo_image_surface_get_data(argb);
+        int stride = cairo_image_surface_get_stride(argb);
+        for (int y = 0; y < h; y++)
+            px.insert(px.end(), (const uint32_t *)(data + y * stride), (const uint32_t *)(data + y * stride) + w);
+        cairo_surface_destroy(argb);
+    }
+    cairo_surface_destroy(src);
+    return px;
+}
+
+static bool ends_with(const std::string &s, const char *tail)
+{
+    size_t n = strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// The committed manifest must describe the committed files exactly, and list the
+// same files as a fresh one, with the same lines for everything but pictures
+// (whose bytes depend on the zlib and cairo at hand; their pixels are compared).
+static int compare_manifests(const std::string &fresh, const std::string &committed)
+{
+    std::vector<unsigned char> a, b;
+    if (!read_file(fresh + "/data/MANIFEST", a) || !read_file(committed + "/data/MANIFEST", b)) {
+        fprintf(stderr, "assetgen: no data/MANIFEST to compare\n");
+        return 1;
+    }
+    auto lines = [](const std::vector<unsigned char> &bytes) {
+        std::vector<std::string> out;
+        std::string line;
+        for (unsigned char c : bytes)
+            if (c == '\n') {
+                out.push_back(line);
+                line.clear();
+            } else {
+                line += (char)c;
+            }
+        return out;
+    };
+    std::vector<std::string> fa = lines(a), fb = lines(b);
+    int bad = 0;
+    if (fa.size() != fb.size()) {
+        fprintf(stderr, "assetgen: data/MANIFEST lists %zu files, a fresh one %zu\n", fb.size(), fa.size());
+        return 1;
+    }
+    for (size_t i = 0; i < fa.size(); i++) {
+        std::string path = fb[i].substr(0, fb[i].find(' '));
+        if (path != fa[i].substr(0, fa[i].find(' ')) || (!ends_with(path, ".png") && fa[i] != fb[i])) {
+            fprintf(stderr, "assetgen: data/MANIFEST line differs: %s\n", fb[i].c_str());
+            bad++;
+        }
+        std::vector<unsigned char> bytes;
+        if (!read_file(committed + "/" + path, bytes) ||
+            fb[i] != path + " " + std::to_string(bytes.size()) + " " + sha256_hex(bytes)) {
+            fprintf(stderr, "assetgen: data/MANIFEST does not describe %s\n", path.c_str());
+            bad++;
+        }
+    }
+    return bad;
+}
+
+// Compares a fresh generation with the committed tree; returns the number of
+// files that differ, naming each on standard error.
+static int compare_trees(const std::string &fresh, const std::string &committed)
+{
+    std::vector<std::string> a = generated_files(fresh), b = generated_files(committed);
+    int bad = 0;
+    for (const std::string &path : a)
+        if (!std::binary_search(b.begin(), b.end(), path)) {
+            fprintf(stderr, "assetgen: %s is missing from the committed files\n", path.c_str());
+            bad++;
+        }
+    for (const std::string &path : b) {
+        if (!std::binary_search(a.begin(), a.end(), path)) {
+            fprintf(stderr, "assetgen: %s is not generated any more\n", path.c_str());
+            bad++;
+            continue;
+        }
+        bool same;
+        if (ends_with(path, ".png")) {
+            int wa, ha, wb, hb;
+            std::vector<uint32_t> pa = png_pixels(fresh + "/" + path, wa, ha);
+            std::vector<uint32_t> pb = png_pixels(committed + "/" + path, wb, hb);
+            same = wa == wb && ha == hb && !pa.empty() && pa == pb;
+        } else {
+            std::vector<unsigned char> x, y;
+            same = read_file(fresh + "/" + path, x) && read_file(committed + "/" + path, y) && x == y;
+        }
+        if (!same) {
+            fprintf(stderr, "assetgen: %s differs from what the generator makes\n", path.c_str());
+            bad++;
+        }
+    }
+    bad += compare_manifests(fresh, committed);
+    if (bad)
+        fprintf(stderr, "assetgen: run assetgen on the source tree and commit data/ and packaging/icons\n");
+    return bad;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && strcmp(argv[1], "--compare") == 0)
+        return compare_trees(argv[2], argv[3]) ? 1 : 0;
     if (argc != 2 && !(argc == 4 && strcmp(argv[2], "--review") == 0)) {
-        fprintf(stderr, "Usage: %s ROOT [--review DIR]\n", argv[0]);
+        fprintf(stderr, "Usage: %s ROOT [--review DIR]\n       %s --compare FRESH COMMITTED\n", argv[0], argv[0]);
         return 2;
     }
     std::string root = argv[1];

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "music.h"
-#include "synth.h"
+#include "files.h"
 
 void song_require(bool ok, const char *msg)
 {
@@ -110,7 +110,7 @@ void song_put_text(std::vector<uint8_t> &b, size_t at, const std::string &text, 
 
 int song_save(const std::string &path, const std::vector<uint8_t> &bytes)
 {
-    if (synth_make_parent_dirs(path) != 0)
+    if (make_parent_dirs(path) != 0)
         return -1;
     FILE *f = fopen(path.c_str(), "wb");
     if (!f)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include "assetgen.h"
+#include "files.h"
 #include "frame/assets.h"
 #include "images.h"
 
@@ -320,7 +321,7 @@ static int mock_loading(const std::string &dir)
 
 int write_review(const std::string &root, const std::string &dir)
 {
-    make_dirs(dir + "/");
+    make_parent_dirs(dir + "/");
     int failed = 0;
     for (int i = 0; i < IMG_COUNT; i++) {
         pictures[i] = load_keyed(root + "/" + image_names[i]);

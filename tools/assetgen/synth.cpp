@@ -1,10 +1,9 @@
 // Oscillators, noise, envelopes, filters and WAV output for the generated sounds.
 #include "synth.h"
+#include "files.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
 
 static const double TWO_PI = 6.283185307179586;
 
@@ -204,18 +203,6 @@ void synth_level(Wave &w, double rms, double ceiling)
     }
 }
 
-int synth_make_parent_dirs(const std::string &path)
-{
-    for (size_t i = 1; i < path.size(); i++) {
-        if (path[i] != '/')
-            continue;
-        std::string dir = path.substr(0, i);
-        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
-            return -1;
-    }
-    return 0;
-}
-
 static void put16(FILE *f, unsigned v)
 {
     fputc(v & 0xFF, f);
@@ -230,7 +217,7 @@ static void put32(FILE *f, unsigned long v)
 
 int synth_write_wav(const std::string &path, const Wave &w, int rate)
 {
-    if (synth_make_parent_dirs(path) != 0)
+    if (make_parent_dirs(path) != 0)
         return -1;
     FILE *f = fopen(path.c_str(), "wb");
     if (!f)

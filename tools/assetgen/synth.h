@@ -53,8 +53,5 @@ void synth_level(Wave &w, double rms, double ceiling);
 double synth_rms(const Wave &w);
 double synth_peak(const Wave &w);
 
-// Creates every directory of path's parent; returns 0 on success.
-int synth_make_parent_dirs(const std::string &path);
-
 // Writes w as a 16-bit PCM mono WAV file at rate Hz; returns 0 on success.
 int synth_write_wav(const std::string &path, const Wave &w, int rate);
