@@ -68,7 +68,7 @@ static Wave make_explosion(Rng &r)
 {
     Wave w = synth_silence(0.45, RATE);
     synth_noise(w, RATE, 0.0, 0.45, 1.0, 0.004, 40, 5000, 150, 0, r);
-    synth_tone(w, RATE, 0.0, 0.30, 110, 38, SHAPE_SINE, 0.6, 0.003, 35);
+    synth_tone(w, RATE, 0.0, 0.30, 110, 38, SHAPE_SINE, 0.6, 0.003, 60);   // gone by its end: no click
     synth_fade_ends(w, RATE, 0.001, 0.04);
     return w;
 }
@@ -80,7 +80,7 @@ static Wave make_bigexplosion(Rng &r)
     synth_noise(w, RATE, 0.0, 0.9, 1.0, 0.004, 40, 6000, 120, 0, r);
     // The rumble carries on to the end, since the game waits for the sound.
     synth_noise(w, RATE, 0.0, 1.60, 0.9, 0.08, 26, 500, 70, 0, r);
-    synth_tone(w, RATE, 0.0, 1.2, 80, 30, SHAPE_SINE, 0.6, 0.004, 30);
+    synth_tone(w, RATE, 0.0, 1.2, 80, 30, SHAPE_SINE, 0.6, 0.004, 60);   // gone by its end: no click
     for (int i = 0; i < 6; i++) {
         double at = 0.10 + i * 0.17 + rng_unit(r) * 0.05;
         synth_noise(w, RATE, at, 0.40, 0.55 - i * 0.06, 0.004, 36, 2500, 150, 0, r);
