@@ -26,4 +26,26 @@ enum {
     CATCH_TOP = 336,
     GROUND_Y = 416,
     BOMB_SIZE = 32,
+
+    // The score field in the top frame: six 32 x 32 digit cells.
+    SCORE_X = 416,
+    SCORE_Y = 2,
+    SCORE_CELL = 32,
+    SCORE_CELLS = 6,
+
+    // The options screen: the left column's x and the rows of its three settings.
+    OPTIONS_LEFT_X = 220,
+    OPTIONS_DETAIL_Y = 84,
+    OPTIONS_DIFFICULTY_Y = 198,
+    OPTIONS_VOLUME_Y = 312,
+
+    // The high score screen: the tops of its three sprayed texts, and the x at
+    // which the bomber rises behind the wall.
+    SPRAY_TITLE_Y = 175,
+    SPRAY_NAME_Y = 225,
+    SPRAY_SCORE_Y = 300,
+    RISE_X = 500,
+
+    // The name entry: the top of the name's letters.
+    NAME_Y = 200,
 };

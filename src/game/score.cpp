@@ -7,10 +7,10 @@
 
 #include "frame/display.h"
 #include "frame/draw.h"
+#include "frame/layout.h"
 #include "highscore/scorefile.h"
 
-// --- Score field: six 32 x 32 cells from (416, 2) ---
-enum { FIELD_X = 416, FIELD_Y = 2, CELL = 32, CELLS = 6 };
+// --- Score field: six 32 x 32 cells from (SCORE_X, SCORE_Y) ---
 
 static_assert(IMG_NUMBER_0 == 71 && IMG_NUMBER_0_RED == 81,
               "digit image of d for player n is 71 + d + 10 n");
@@ -60,23 +60,23 @@ static int clip_to_screen(const SDL_Rect &r, SDL_Rect *out)
 
 void drawscore(int value, int who)
 {
-    SDL_Rect field = make_rect(FIELD_X, FIELD_Y, CELL * CELLS, CELL);
+    SDL_Rect field = make_rect(SCORE_X, SCORE_Y, SCORE_CELL * SCORE_CELLS, SCORE_CELL);
     erase(field);
     addrect(field);
 
     // Room for any int; a score of seven digits or more shows its first six only.
     char text[16];
     snprintf(text, sizeof text, "%6d", value);
-    for (int p = 0; p < CELLS && text[p] != '\0'; p++) {
+    for (int p = 0; p < SCORE_CELLS && text[p] != '\0'; p++) {
         char c = text[p];
         if (c < '0' || c > '9')
             continue;
-        SDL_Rect cell = make_rect(FIELD_X + CELL * p, FIELD_Y, CELL, CELL);
+        SDL_Rect cell = make_rect(SCORE_X + SCORE_CELL * p, SCORE_Y, SCORE_CELL, SCORE_CELL);
         my_blit(images[IMG_NUMBER_0 + (c - '0') + 10 * who], NULL, screen, &cell);
     }
 
     SDL_Surface *marker = images[IMG_GAME_HIGHSCORE];
-    SDL_Rect mark = make_rect(FIELD_X - marker->w, FIELD_Y, marker->w, marker->h);
+    SDL_Rect mark = make_rect(SCORE_X - marker->w, SCORE_Y, marker->w, marker->h);
     SDL_Rect drawn = mark;
     if (value > highscore)
         my_blit(marker, NULL, screen, &drawn);

@@ -13,7 +13,7 @@
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"
 
-enum { RISE_FRAMES = 64, RISE_X = 500, RISE_W = 32 };
+enum { RISE_FRAMES = 64, RISE_W = 32 };
 
 static char score_text[16];  // highscore as "%d"; room for any 32-bit value
 
@@ -26,9 +26,9 @@ struct SprayedText {
 };
 static const SprayedText sprayed_texts[3] = {
     /* text          paint            top y  scale */
-    {"HIGH SCORE",   IMG_SPRAY_CYAN,  175,   5},
-    {highscorer,     IMG_SPRAY_BLACK, 225,   7},
-    {score_text,     IMG_SPRAY_BLUE,  300,   7},
+    {"HIGH SCORE",   IMG_SPRAY_CYAN,  SPRAY_TITLE_Y, 5},
+    {highscorer,     IMG_SPRAY_BLACK, SPRAY_NAME_Y,  7},
+    {score_text,     IMG_SPRAY_BLUE,  SPRAY_SCORE_Y, 7},
 };
 
 // The bomber's face, from the best score.

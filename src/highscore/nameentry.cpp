@@ -14,7 +14,6 @@
 #include "highscore/scorefile.h"
 
 enum {
-    NAME_Y = 200,
     MAX_COMMITTED = 13,  // a fourteenth letter can still be previewed
     STRIP_CELLS = 36,    // digits 0-9, then A-Z
     FIRST_LETTER_CELL = 10,

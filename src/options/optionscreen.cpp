@@ -21,7 +21,7 @@ enum {
     NO_ITEM = -1
 };
 
-enum { LEFT_COLUMN_X = 220, DETAIL_Y = 84, DIFFICULTY_Y = 198, VOLUME_Y = 312, METER_SLOTS = 9 };
+enum { METER_SLOTS = 9 };
 
 // The image of each volume meter slot: lit and dim.
 static const int meter_lit[METER_SLOTS] = {
@@ -41,7 +41,7 @@ static const int meter_dim[METER_SLOTS] = {
 
 static int column_x(int column, int w)
 {
-    return column == 0 ? LEFT_COLUMN_X : SCREEN_W - w;
+    return column == 0 ? OPTIONS_LEFT_X : SCREEN_W - w;
 }
 
 void show_option_img(int column, int y, int img)
@@ -57,13 +57,13 @@ void show_option_meter(int column, int volume, int lit)
 {
     int w = images[IMG_OPT_0PERCENT]->w, h = images[IMG_OPT_0PERCENT]->h;
     int x0 = column_x(column, METER_SLOTS * w);
-    SDL_Rect area = {(Sint16)x0, VOLUME_Y, (Uint16)(METER_SLOTS * w), (Uint16)h};
+    SDL_Rect area = {(Sint16)x0, OPTIONS_VOLUME_Y, (Uint16)(METER_SLOTS * w), (Uint16)h};
     my_fillrect(screen, &area, SDL_MapRGB(screen->format, 0, 0, 0));
     for (int i = 0; i <= volume && i < METER_SLOTS; i++) {
-        SDL_Rect dst = {(Sint16)(x0 + i * w), VOLUME_Y, 0, 0};
+        SDL_Rect dst = {(Sint16)(x0 + i * w), OPTIONS_VOLUME_Y, 0, 0};
         my_blit(images[lit ? meter_lit[i] : meter_dim[i]], NULL, screen, &dst);
     }
-    my_updaterect(screen, x0, VOLUME_Y, METER_SLOTS * w, h);
+    my_updaterect(screen, x0, OPTIONS_VOLUME_Y, METER_SLOTS * w, h);
 }
 
 // Draws a fixed image at (left, top) without pushing it; the opening pushes the whole screen.
@@ -86,15 +86,15 @@ static void draw_item(int item, int lit)
     switch (item) {
     case ITEM_DETAIL:
         if (zen == 1)
-            show_option_img(1, DETAIL_Y, lit ? IMG_OPT_ZEN : IMG_OPT_ZEN_OFF);
+            show_option_img(1, OPTIONS_DETAIL_Y, lit ? IMG_OPT_ZEN : IMG_OPT_ZEN_OFF);
         else
-            show_option_img(1, DETAIL_Y, lit ? IMG_OPT_NORMAL : IMG_OPT_NORMAL_OFF);
+            show_option_img(1, OPTIONS_DETAIL_Y, lit ? IMG_OPT_NORMAL : IMG_OPT_NORMAL_OFF);
         break;
     case ITEM_PLAYER1:
-        show_option_img(0, DIFFICULTY_Y, difficulty_image(width[0], lit));
+        show_option_img(0, OPTIONS_DIFFICULTY_Y, difficulty_image(width[0], lit));
         break;
     case ITEM_PLAYER2:
-        show_option_img(1, DIFFICULTY_Y, difficulty_image(width[1], lit));
+        show_option_img(1, OPTIONS_DIFFICULTY_Y, difficulty_image(width[1], lit));
         break;
     case ITEM_EFFECTS:
         show_option_meter(0, effects_volume, lit);
@@ -119,21 +119,21 @@ static void draw_screen()
 
     SDL_Surface *t = images[IMG_OPTIONS_TITLE];
     place(IMG_OPTIONS_TITLE, (SCREEN_W - t->w) / 2, 0);
-    place(IMG_OPT_DETAIL, 0, DETAIL_Y);
+    place(IMG_OPT_DETAIL, 0, OPTIONS_DETAIL_Y);
     draw_item(ITEM_DETAIL, 1);
 
     SDL_Surface *one = images[IMG_OPT_PLAYER_ONE], *two = images[IMG_OPT_PLAYER_TWO];
-    place(IMG_OPT_PLAYER_ONE, LEFT_COLUMN_X, DIFFICULTY_Y - one->h);
-    place(IMG_OPT_PLAYER_TWO, SCREEN_W - two->w, DIFFICULTY_Y - two->h);
-    place(IMG_OPT_DIFFICULTY, 0, DIFFICULTY_Y);
+    place(IMG_OPT_PLAYER_ONE, OPTIONS_LEFT_X, OPTIONS_DIFFICULTY_Y - one->h);
+    place(IMG_OPT_PLAYER_TWO, SCREEN_W - two->w, OPTIONS_DIFFICULTY_Y - two->h);
+    place(IMG_OPT_DIFFICULTY, 0, OPTIONS_DIFFICULTY_Y);
     draw_item(ITEM_PLAYER1, 0);
     draw_item(ITEM_PLAYER2, 0);
 
     if (use_sound) {
         SDL_Surface *fx = images[IMG_OPT_EFFECTS], *mus = images[IMG_OPT_MUSIC];
-        place(IMG_OPT_EFFECTS, LEFT_COLUMN_X, VOLUME_Y - fx->h);
-        place(IMG_OPT_MUSIC, SCREEN_W - mus->w, VOLUME_Y - mus->h);
-        place(IMG_OPT_VOLUME, 0, VOLUME_Y);
+        place(IMG_OPT_EFFECTS, OPTIONS_LEFT_X, OPTIONS_VOLUME_Y - fx->h);
+        place(IMG_OPT_MUSIC, SCREEN_W - mus->w, OPTIONS_VOLUME_Y - mus->h);
+        place(IMG_OPT_VOLUME, 0, OPTIONS_VOLUME_Y);
         draw_item(ITEM_EFFECTS, 0);
         draw_item(ITEM_MUSIC, 0);
     }

@@ -283,7 +283,7 @@ TEST_F(Tunes, MusicFuseAndBigExplosionDoNotClipAtTheDefaultVolumes)
     Mix_Chunk *fuse = Mix_LoadWAV_RW(SDL_RWFromFile(repo_path(sound_names[SND_FUSE]).c_str(), "rb"), 1);
     Mix_Chunk *blast = Mix_LoadWAV_RW(SDL_RWFromFile(repo_path(sound_names[SND_BIGEXPLOSION]).c_str(), "rb"), 1);
     ASSERT_TRUE(fuse && blast) << Mix_GetError();
-    double music_gain = 0.75 * music_volume * 16 / 128.0, effects_gain = effects_volume * 16 / 128.0;
+    double music_gain = 0.75 * DEFAULT_MUSIC_VOLUME * 16 / 128.0, effects_gain = DEFAULT_EFFECTS_VOLUME * 16 / 128.0;
     const Sint16 *f = (const Sint16 *)fuse->abuf, *b = (const Sint16 *)blast->abuf;
     size_t fn = fuse->alen / 2, bn = blast->alen / 2;
     for (const Tune &t : tunes) {

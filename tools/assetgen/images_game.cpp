@@ -3,6 +3,7 @@
 #include <cmath>
 #include "images.h"
 #include "frame/assets.h"
+#include "frame/layout.h"
 
 // The palette of the game screen.
 static const Paint OUTLINE = {0.08, 0.06, 0.12};
@@ -97,14 +98,15 @@ static cairo_t *background()
     // The pavement at the wall's foot (rows 440-447), where the lowest bucket and
     // ground explosions stand: kerb stones with a lit top edge, darker than the
     // bricks so it still reads as the frame's edge.
-    box(cr, 31, 440, 577, 8, PAVEMENT);
+    const int ground = STACK_TOP + STACK_AREA_H;   // the foot of the bucket stack, 448
+    box(cr, 31, 440, 577, ground - 440, PAVEMENT);
     box(cr, 31, 440, 577, 1, mix(PAVEMENT, SKIN, 0.35));
-    box(cr, 31, 447, 577, 1, OUTLINE);
+    box(cr, 31, ground - 1, 577, 1, OUTLINE);
     for (int x = 31 + 40; x < 608; x += 48)
-        box(cr, x, 441, 1, 6, PAVEMENT_JOINT);
+        box(cr, x, 441, 1, ground - 442, PAVEMENT_JOINT);
     // Score field: a dark panel in the top frame behind the six digit cells.
-    box(cr, 414, 1, 196, 35, FRAME_EDGE);
-    box(cr, 416, 2, 192, 32, {0.04, 0.05, 0.10});
+    box(cr, SCORE_X - 2, SCORE_Y - 1, SCORE_CELLS * SCORE_CELL + 4, SCORE_CELL + 3, FRAME_EDGE);
+    box(cr, SCORE_X, SCORE_Y, SCORE_CELLS * SCORE_CELL, SCORE_CELL, {0.04, 0.05, 0.10});
     return cr;
 }
 

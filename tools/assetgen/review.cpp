@@ -7,6 +7,7 @@
 #include "assetgen.h"
 #include "files.h"
 #include "frame/assets.h"
+#include "frame/layout.h"
 #include "images.h"
 
 static cairo_surface_t *pictures[IMG_COUNT];
@@ -113,7 +114,7 @@ static int contact_sheet(const std::string &dir)
 
 static int mock_title(const std::string &dir)
 {
-    cairo_t *cr = screen_canvas(640, 480);
+    cairo_t *cr = screen_canvas(SCREEN_W, SCREEN_H);
     put(cr, IMG_TITLE, 0, 0);
     int total = 0, widest = 0;
     for (int k = 0; k < 6; k++) {
@@ -121,10 +122,11 @@ static int mock_title(const std::string &dir)
         if (iw(IMG_TITLE_ONE_PLAYER + 2 * k) > widest)
             widest = iw(IMG_TITLE_ONE_PLAYER + 2 * k);
     }
-    int y = (640 - total) / 2 + 2;
+    // The menu box is centred on the screen's width, not its height, as the game has it.
+    int y = (SCREEN_W - total) / 2 + 2;
     for (int k = 0; k < 6; k++) {
         int on = IMG_TITLE_ONE_PLAYER + 2 * k;
-        put(cr, k == 1 ? on : on + 1, (640 - iw(on)) / 2, y);
+        put(cr, k == 1 ? on : on + 1, (SCREEN_W - iw(on)) / 2, y);
         y += ih(on);
     }
     return finish(cr, dir, "mock-title.png");
@@ -133,86 +135,91 @@ static int mock_title(const std::string &dir)
 static void meter(cairo_t *cr, int column, int volume, bool lit)
 {
     int w = iw(IMG_OPT_0PERCENT);
-    int x0 = column == 0 ? 220 : 640 - 9 * w;
+    int x0 = column == 0 ? OPTIONS_LEFT_X : SCREEN_W - 9 * w;
     for (int i = 0; i <= volume; i++)
-        put(cr, 30 + 2 * (i / 2) - (lit ? 1 : 0), x0 + i * w, 312);
+        put(cr, 30 + 2 * (i / 2) - (lit ? 1 : 0), x0 + i * w, OPTIONS_VOLUME_Y);
 }
 
 static int mock_options(const std::string &dir)
 {
-    cairo_t *cr = screen_canvas(640, 480);
-    put(cr, IMG_OPTIONS_TITLE, (640 - iw(IMG_OPTIONS_TITLE)) / 2, 0);
-    put(cr, IMG_OPT_DETAIL, 0, 84);
-    put(cr, IMG_OPT_NORMAL_OFF, 640 - iw(IMG_OPT_NORMAL_OFF), 84);
-    put(cr, IMG_OPT_PLAYER_ONE, 220, 198 - ih(IMG_OPT_PLAYER_ONE));
-    put(cr, IMG_OPT_PLAYER_TWO, 640 - iw(IMG_OPT_PLAYER_TWO), 198 - ih(IMG_OPT_PLAYER_TWO));
-    put(cr, IMG_OPT_DIFFICULTY, 0, 198);
-    put(cr, IMG_OPT_HARD, 220, 198);
-    put(cr, IMG_OPT_NORMAL_OFF, 640 - iw(IMG_OPT_NORMAL_OFF), 198);
-    put(cr, IMG_OPT_EFFECTS, 220, 312 - ih(IMG_OPT_EFFECTS));
-    put(cr, IMG_OPT_MUSIC, 640 - iw(IMG_OPT_MUSIC), 312 - ih(IMG_OPT_MUSIC));
-    put(cr, IMG_OPT_VOLUME, 0, 312);
+    cairo_t *cr = screen_canvas(SCREEN_W, SCREEN_H);
+    const int left = OPTIONS_LEFT_X;
+    auto right = [](int i) { return SCREEN_W - iw(i); };
+    put(cr, IMG_OPTIONS_TITLE, (SCREEN_W - iw(IMG_OPTIONS_TITLE)) / 2, 0);
+    put(cr, IMG_OPT_DETAIL, 0, OPTIONS_DETAIL_Y);
+    put(cr, IMG_OPT_NORMAL_OFF, right(IMG_OPT_NORMAL_OFF), OPTIONS_DETAIL_Y);
+    put(cr, IMG_OPT_PLAYER_ONE, left, OPTIONS_DIFFICULTY_Y - ih(IMG_OPT_PLAYER_ONE));
+    put(cr, IMG_OPT_PLAYER_TWO, right(IMG_OPT_PLAYER_TWO), OPTIONS_DIFFICULTY_Y - ih(IMG_OPT_PLAYER_TWO));
+    put(cr, IMG_OPT_DIFFICULTY, 0, OPTIONS_DIFFICULTY_Y);
+    put(cr, IMG_OPT_HARD, left, OPTIONS_DIFFICULTY_Y);
+    put(cr, IMG_OPT_NORMAL_OFF, right(IMG_OPT_NORMAL_OFF), OPTIONS_DIFFICULTY_Y);
+    put(cr, IMG_OPT_EFFECTS, left, OPTIONS_VOLUME_Y - ih(IMG_OPT_EFFECTS));
+    put(cr, IMG_OPT_MUSIC, right(IMG_OPT_MUSIC), OPTIONS_VOLUME_Y - ih(IMG_OPT_MUSIC));
+    put(cr, IMG_OPT_VOLUME, 0, OPTIONS_VOLUME_Y);
     meter(cr, 0, 5, false);
     meter(cr, 1, 8, true);
-    put(cr, IMG_OPT_OK_OFF, (640 - iw(IMG_OPT_OK)) / 2, 480 - ih(IMG_OPT_OK));
+    put(cr, IMG_OPT_OK_OFF, (SCREEN_W - iw(IMG_OPT_OK)) / 2, SCREEN_H - ih(IMG_OPT_OK));
     return finish(cr, dir, "mock-options.png");
 }
 
 static void score_field(cairo_t *cr, int value, int player)
 {
-    char digits[8];
-    snprintf(digits, sizeof digits, "%06d", value);
-    for (int p = 0; p < 6; p++)
-        put(cr, IMG_NUMBER_0 + (digits[p] - '0') + 10 * player, 416 + 32 * p, 2);
+    char digits[SCORE_CELLS + 2];
+    snprintf(digits, sizeof digits, "%0*d", (int)SCORE_CELLS, value);
+    for (int p = 0; p < SCORE_CELLS; p++)
+        put(cr, IMG_NUMBER_0 + (digits[p] - '0') + 10 * player, SCORE_X + SCORE_CELL * p, SCORE_Y);
 }
 
 static int mock_game(const std::string &dir, bool red, const char *name)
 {
-    cairo_t *cr = screen_canvas(640, 480);
+    cairo_t *cr = screen_canvas(SCREEN_W, SCREEN_H);
     put(cr, IMG_BACKGROUND, 0, 0);
     int player = red ? 1 : 0;
     score_field(cr, red ? 10240 : 1234, player);
-    put(cr, IMG_GAME_HIGHSCORE, 416 - iw(IMG_GAME_HIGHSCORE), 2);
-    put(cr, red ? IMG_BOMBER_AMAZED : IMG_BOMBER_SAD, 300, 67);
+    put(cr, IMG_GAME_HIGHSCORE, SCORE_X - iw(IMG_GAME_HIGHSCORE), SCORE_Y);
+    put(cr, red ? IMG_BOMBER_AMAZED : IMG_BOMBER_SAD, 300, BOMBER_Y);
     if (!red)
-        put(cr, IMG_BOMB0, 300, 99);
+        put(cr, IMG_BOMB0, 300, BOMBER_Y + BOMBER_H - BOMB_SIZE);   // held in the bomber's hands
     else
-        put(cr, IMG_BOMBER_HAPPY, 120, 67);
+        put(cr, IMG_BOMBER_HAPPY, 120, BOMBER_Y);
     static const int falling[][2] = {{260, 170}, {330, 240}, {200, 300}, {420, 140}};
     for (int k = 0; k < 4; k++)
         put(cr, IMG_BOMB0 + k, falling[k][0], falling[k][1]);
     int bx = red ? 380 : 180;
     int bucket = red ? IMG_SMALL_BUCKET1_RED : IMG_BUCKET1;
     for (int i = 0; i < 3; i++)
-        put(cr, bucket + (i % 3), bx, 352 + 32 * i);
+        put(cr, bucket + (i % 3), bx, STACK_TOP + ROW_HEIGHT * i);
     // A splash: drops thrown from the top bucket's rim.
     static const int splash[8][3] = {{IMG_DROP_UP, 0, -26}, {IMG_DROP_RIGHT_UP, 18, -18},
         {IMG_DROP_RIGHT, 26, -4}, {IMG_DROP_RIGHT_DOWN, 20, 8}, {IMG_DROP_DOWN, 2, 12},
         {IMG_DROP_LEFT_DOWN, -18, 8}, {IMG_DROP_LEFT, -26, -4}, {IMG_DROP_LEFT_UP, -18, -18}};
     for (const auto &d : splash)
-        put(cr, d[0], bx + 28 + d[1], 340 + d[2]);
+        put(cr, d[0], bx + 28 + d[1], STACK_TOP - 12 + d[2]);
     if (red) {
+        // One blast in the air, over a bomb, and one on the ground.
+        put(cr, IMG_BOMB2, 460, 300);
         put(cr, IMG_EXPLOSION1, 460, 300);
-        put(cr, IMG_EXPLOSION2, 500, 330);
-        put(cr, IMG_GAME_OVER, (640 - iw(IMG_GAME_OVER)) / 2, (480 - ih(IMG_GAME_OVER)) / 2);
-        put(cr, IMG_PRESS_ESCAPE, (640 - iw(IMG_PRESS_ESCAPE)) / 2, 480 - ih(IMG_PRESS_ESCAPE));
+        put(cr, IMG_EXPLOSION2, 520, GROUND_Y);
+        put(cr, IMG_GAME_OVER, (SCREEN_W - iw(IMG_GAME_OVER)) / 2, (SCREEN_H - ih(IMG_GAME_OVER)) / 2);
+        put(cr, IMG_PRESS_ESCAPE, (SCREEN_W - iw(IMG_PRESS_ESCAPE)) / 2, SCREEN_H - ih(IMG_PRESS_ESCAPE));
     } else {
-        put(cr, IMG_PRESS_FIRE, (640 - iw(IMG_PRESS_FIRE)) / 2, 480 - ih(IMG_PRESS_FIRE));
+        put(cr, IMG_PRESS_FIRE, (SCREEN_W - iw(IMG_PRESS_FIRE)) / 2, SCREEN_H - ih(IMG_PRESS_FIRE));
     }
     return finish(cr, dir, name);
 }
 
 static int mock_paused(const std::string &dir)
 {
-    cairo_t *cr = screen_canvas(640, 480);
+    cairo_t *cr = screen_canvas(SCREEN_W, SCREEN_H);
+    // The plain backdrop's sky band and field, in the colours the game paints.
     fill(cr, 31, 39, 577, 88, 165 / 255.0, 165 / 255.0, 165 / 255.0);
     fill(cr, 31, 127, 577, 313, 74 / 255.0, 115 / 255.0, 24 / 255.0);
     score_field(cr, 870, 0);
-    put(cr, IMG_BOMBER_HAPPY, 400, 67);
+    put(cr, IMG_BOMBER_HAPPY, 400, BOMBER_Y);
     put(cr, IMG_BOMB2, 380, 260);
     for (int i = 0; i < 2; i++)
-        put(cr, IMG_BUCKET2 + i, 300, 352 + 32 * i);
-    put(cr, IMG_PAUSED, (640 - iw(IMG_PAUSED)) / 2, (480 - ih(IMG_PAUSED)) / 2);
+        put(cr, IMG_BUCKET2 + i, 300, STACK_TOP + ROW_HEIGHT * i);
+    put(cr, IMG_PAUSED, (SCREEN_W - iw(IMG_PAUSED)) / 2, (SCREEN_H - ih(IMG_PAUSED)) / 2);
     return finish(cr, dir, "mock-paused-plain.png");
 }
 
@@ -221,7 +228,7 @@ static int mock_paused(const std::string &dir)
 static void spray_text(cairo_t *cr, const char *text, int y, int paint, int scale, unsigned *seed)
 {
     int n = (int)strlen(text);
-    int cx = (640 - n * 6 * scale) / 2;
+    int cx = (SCREEN_W - n * 6 * scale) / 2;
     int pw = iw(paint), ph = ih(paint);
     for (int i = 0; i < n; i++, cx += 6 * scale) {
         const unsigned char *rows = font_glyph(text[i]);
@@ -246,14 +253,14 @@ static void spray_text(cairo_t *cr, const char *text, int y, int paint, int scal
 
 static int mock_highscore(const std::string &dir)
 {
-    cairo_t *cr = screen_canvas(640, 480);
+    cairo_t *cr = screen_canvas(SCREEN_W, SCREEN_H);
     put(cr, IMG_BACKGROUND, 0, 0);
     unsigned seed = 12345;
-    spray_text(cr, "HIGH SCORE", 175, IMG_SPRAY_CYAN, 5, &seed);
-    spray_text(cr, "CAPTAIN FUSE", 225, IMG_SPRAY_BLACK, 7, &seed);
-    spray_text(cr, "10250", 300, IMG_SPRAY_BLUE, 7, &seed);
-    // The face risen behind the wall: its last rows hidden at the wall top.
-    put_part(cr, IMG_BOMBER_AMAZED, 0, 0, 32, 64, 500, 67);
+    spray_text(cr, "HIGH SCORE", SPRAY_TITLE_Y, IMG_SPRAY_CYAN, 5, &seed);
+    spray_text(cr, "CAPTAIN FUSE", SPRAY_NAME_Y, IMG_SPRAY_BLACK, 7, &seed);
+    spray_text(cr, "10250", SPRAY_SCORE_Y, IMG_SPRAY_BLUE, 7, &seed);
+    // The bomber risen behind the wall.
+    put_part(cr, IMG_BOMBER_AMAZED, 0, 0, BOMBER_W, BOMBER_H, RISE_X, BOMBER_Y);
     return finish(cr, dir, "mock-highscore.png");
 }
 
@@ -296,7 +303,7 @@ static int zoom_sheet(const std::string &dir)
 
 static int mock_nameentry(const std::string &dir)
 {
-    cairo_t *cr = screen_canvas(640, 480);
+    cairo_t *cr = screen_canvas(SCREEN_W, SCREEN_H);
     put(cr, IMG_HIGHSCORE_TITLE, 0, 0);
     const char *name = "CAPTAIN FUSEA";
     int n = (int)strlen(name), W = iw(IMG_LETTERS), c = W / 36;
@@ -304,18 +311,18 @@ static int mock_nameentry(const std::string &dir)
         if (name[i] == ' ')
             continue;
         int k = name[i] >= 'A' ? 10 + name[i] - 'A' : name[i] - '0';
-        put_part(cr, IMG_LETTERS, k * W / 36, 0, c, ih(IMG_LETTERS), (640 - n * c) / 2 + i * W / 36, 200);
+        put_part(cr, IMG_LETTERS, k * W / 36, 0, c, ih(IMG_LETTERS), (SCREEN_W - n * c) / 2 + i * W / 36, NAME_Y);
     }
     return finish(cr, dir, "mock-nameentry.png");
 }
 
 static int mock_loading(const std::string &dir)
 {
-    cairo_t *cr = screen_canvas(640, 480);
+    cairo_t *cr = screen_canvas(SCREEN_W, SCREEN_H);
     int w = iw(IMG_LOADING), h = ih(IMG_LOADING);
-    put(cr, IMG_LOADING, (640 - w) / 2, (480 - h) / 2);
+    put(cr, IMG_LOADING, (SCREEN_W - w) / 2, (SCREEN_H - h) / 2);
     for (int s = 1; s <= 70; s++)
-        put(cr, IMG_BAR, (640 - iw(IMG_BAR)) * s / 119, (480 - h) / 2 + h);
+        put(cr, IMG_BAR, (SCREEN_W - iw(IMG_BAR)) * s / (IMG_COUNT + SND_COUNT), (SCREEN_H - h) / 2 + h);
     return finish(cr, dir, "mock-loading.png");
 }
 
