@@ -1,7 +1,11 @@
-// Keys to console buttons. The screens read SDL's queue themselves and know only
+// Keys to console buttons, and the filter that sends every desktop event to
+// its part of the layer. The screens read SDL's queue themselves and know only
 // joystick 0's buttons, so the translation sits in SDL's event filter: a key
 // event never reaches the queue, its button events take its place.
 #include "desktop/controls.h"
+#include "desktop/gamepad.h"
+#include "desktop/mouse.h"
+#include "desktop/window.h"
 
 struct KeyButtons {
     SDLKey key;
@@ -38,7 +42,7 @@ static const KeyButtons key_map[] = {
     { SDLK_4,         BUTTON_BOMBER_RIGHT_FAST, -1 },
 };
 
-static void push_button(int button, int down)
+void push_console_button(int button, int down)
 {
     SDL_Event event;
     SDL_memset(&event, 0, sizeof event);
@@ -51,24 +55,69 @@ static void push_button(int button, int down)
     SDL_PushEvent(&event);
 }
 
-int desktop_event_filter(const SDL_Event *event)
+// Alt+Return and F11 switch full screen. Their release is dropped as well, so
+// that a Return let go after Alt sends no lone release of 13.
+static int is_fullscreen_key(const SDL_keysym &keysym)
 {
-    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
-        return 1;
+    return keysym.sym == SDLK_F11 || (keysym.sym == SDLK_RETURN && (keysym.mod & KMOD_ALT) != 0);
+}
+
+static int key_filter(const SDL_Event *event)
+{
+    static SDLKey toggled_by = SDLK_UNKNOWN;  // the toggle key still down
     int down = event->type == SDL_KEYDOWN;
+    SDLKey key = event->key.keysym.sym;
+    if (down && is_fullscreen_key(event->key.keysym)) {
+        toggled_by = key;
+        toggle_fullscreen();
+        return 0;
+    }
+    if (!down && key == toggled_by) {
+        toggled_by = SDLK_UNKNOWN;
+        return 0;
+    }
     for (const KeyButtons &entry : key_map) {
-        if (entry.key != event->key.keysym.sym)
+        if (entry.key != key)
             continue;
-        push_button(entry.first, down);
+        push_console_button(entry.first, down);
         if (entry.second >= 0)
-            push_button(entry.second, down);
+            push_console_button(entry.second, down);
         break;
     }
     return 0;
 }
 
+int desktop_event_filter(const SDL_Event *event)
+{
+    switch (event->type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return key_filter(event);
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYHATMOTION:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        return gamepad_filter(event);
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return mouse_filter(event);
+    case SDL_ACTIVEEVENT:
+        return window_filter(event);
+    default:
+        return 1;
+    }
+}
+
 void install_desktop_controls()
 {
     SDL_EnableKeyRepeat(0, 0);
+    SDL_Joystick *joystick = SDL_NumJoysticks() > 0 ? SDL_JoystickOpen(0) : nullptr;
+    if (joystick != nullptr) {
+        gamepad_setup(SDL_JoystickName(0), SDL_JoystickNumButtons(joystick),
+                      SDL_JoystickNumAxes(joystick), SDL_JoystickNumHats(joystick));
+    } else {
+        gamepad_setup(nullptr, 0, 0, 0);
+    }
     SDL_SetEventFilter(desktop_event_filter);
 }

@@ -1,12 +1,19 @@
-// Desktop controls: turns keyboard keys into the console's joystick-0 button
-// events, so that every screen sees console buttons only.
+// Desktop controls: turns keyboard keys, a gamepad's controls and the window's
+// own keys into what the screens read, so that every screen sees console
+// buttons (and, where it needs the pointer, mouse events in game pixels).
 #pragma once
 #include <SDL.h>
 #include "frame/buttons.h"
 
-// Installs the key-to-button translation and turns key repeat off;
-// called by setup once video is up.
+// Installs the translation as SDL's event filter, turns key repeat off and
+// reads joystick 0 (a pad, or the console's own); called by setup once video
+// and the joystick are up.
 void install_desktop_controls();
-// The event filter behind it: a mapped key pushes its button event(s) and is
-// dropped (returns 0); other keys are dropped too; every other event passes (1).
+// The event filter behind it: a mapped key or a pad's control pushes its button
+// event(s) and is dropped (returns 0); other keys are dropped too; Alt+Return and
+// F11 toggle full screen and send nothing; mouse and window events are sifted
+// (see mouse.h and window.h); every other event passes (1).
 int desktop_event_filter(const SDL_Event *event);
+// Queues a press (down 1) or release (0) of a console button of joystick 0;
+// for the layer's parts.
+void push_console_button(int button, int down);

@@ -78,7 +78,7 @@ TEST_F(Controls, OtherEventsPassAndTheLayerIsInstalled)
 {
     SDL_Event event;
     SDL_memset(&event, 0, sizeof event);
-    for (Uint8 type : {SDL_QUIT, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP, SDL_MOUSEBUTTONDOWN, SDL_MOUSEMOTION}) {
+    for (Uint8 type : {SDL_QUIT, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP, SDL_MOUSEBUTTONDOWN, SDL_ACTIVEEVENT}) {
         event.type = type;
         EXPECT_EQ(desktop_event_filter(&event), 1) << (int)type;
     }

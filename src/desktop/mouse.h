@@ -1,0 +1,26 @@
+// The mouse on a desktop. Where a click or the pointer means something depends
+// on each screen's geometry, so the screens read mouse events themselves; this
+// gives them what an event means, in game pixels.
+#pragma once
+#include <SDL.h>
+
+// What a mouse event is to a screen.
+enum MouseAction {
+    MOUSE_NONE,        // not a mouse event (or one no screen uses)
+    MOUSE_MOVED,       // the pointer moved
+    MOUSE_LEFT,        // left button pressed
+    MOUSE_RIGHT,       // right button pressed
+    MOUSE_WHEEL_UP,    // one wheel step away from the player
+    MOUSE_WHEEL_DOWN,  // one wheel step toward the player
+};
+
+// Window pixel to game pixel (0..639, 0..479): the one place that knows how the
+// window relates to the 640 x 480 game.
+void window_to_game(int wx, int wy, int *gx, int *gy);
+// What event means as mouse input; for all but MOUSE_NONE, *gx and *gy get the
+// pointer in game pixels.
+int mouse_action(const SDL_Event *event, int *gx, int *gy);
+// The filter's part for mouse events: drops button releases (no screen acts on
+// them, and a wheel step is a press and a release at once) and a motion that
+// ends where the last one did (returns 0); passes the rest (1).
+int mouse_filter(const SDL_Event *event);

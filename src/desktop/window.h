@@ -1,0 +1,15 @@
+// The window on a desktop: full screen on a key, and telling the player's own
+// focus loss from the one our mode change causes.
+#pragma once
+#include <SDL.h>
+
+// Switches between window and full screen, keeping the picture: through
+// SDL_WM_ToggleFullScreen, or by setting the video mode again (screen then
+// changes) and putting the old picture back. use_fullscreen follows. Ends the
+// process with status 1 when no mode at all can be set again.
+void toggle_fullscreen();
+// The filter's part for window events: drops a focus loss or an iconify that
+// comes within half a second of our own mode change (returns 0); passes the rest (1).
+int window_filter(const SDL_Event *event);
+// 1 when event tells that the window lost the input focus or was iconified.
+int is_focus_loss(const SDL_Event *event);
