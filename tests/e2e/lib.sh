@@ -10,6 +10,10 @@
 #   e2e_pixel name X Y              # prints "R G B" of that screenshot
 #   e2e_pixel_near name X Y R G B [TOL]  # succeeds when that pixel is close to R G B
 #   e2e_title_lit name K            # succeeds when the shot is the title menu with item K lit
+#   e2e_game_differs name X Y W H [PICTURE]  # pixels that differ from the game backdrop (with PICTURE)
+#   e2e_game_shows name "X Y W H" PICTURE    # takes the shot; succeeds when PICTURE is there
+#   e2e_bottom_of PICTURE / e2e_middle_of PICTURE  # "X Y W H" of a picture centred there
+#   e2e_bucket_rows name [X]        # bucket rows drawn in the shot with the stack's left edge at X (32)
 #   e2e_wait_until SECONDS CMD...   # polls CMD until it succeeds
 #   e2e_stop_game                   # SIGTERM (SDL_QUIT); prints nothing, returns its status
 #   e2e_wait_exit [SECONDS]         # waits for the game to end by itself; returns its status
@@ -169,6 +173,42 @@ e2e_title_lit() {
             [ "${off%.*}" -lt 50 ] && [ "${on%.*}" -gt 500 ] || return 1
         fi
     done
+}
+
+# --- The game screen ---
+
+# Pixels of the shot's rectangle that differ from the backdrop with picture $6
+# drawn over it (white is transparent, as in the game); without $6, from the backdrop.
+e2e_game_differs() {
+    local shot=$1 x=$2 y=$3 w=$4 h=$5 picture=${6:-} img="$E2E_SRC/data/images/game"
+    convert "$E2E_OUT/$shot.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_OUT/crop.png"
+    if [ -n "$picture" ]; then
+        convert "$img/background.png" -crop "${w}x${h}+${x}+${y}" +repage \
+            \( "$picture" -transparent white \) -composite "$E2E_OUT/want.png"
+    else
+        convert "$img/background.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_OUT/want.png"
+    fi
+    local n
+    n=$(compare -metric AE -fuzz 8% "$E2E_OUT/crop.png" "$E2E_OUT/want.png" null: 2>&1 | cut -d' ' -f1)
+    echo "${n%.*}"
+}
+
+# Centred at the bottom (prompts) or in the middle (pause, game over).
+e2e_bottom_of() { local w h; w=$(identify -format '%w' "$1"); h=$(identify -format '%h' "$1"); echo "$(( (640 - w) / 2 )) $(( 480 - h )) $w $h"; }
+e2e_middle_of() { local w h; w=$(identify -format '%w' "$1"); h=$(identify -format '%h' "$1"); echo "$(( (640 - w) / 2 )) $(( (480 - h) / 2 )) $w $h"; }
+
+e2e_game_shows() {  # e2e_game_shows SHOTNAME "x y w h" PICTURE: the picture is there
+    e2e_shot "$1"
+    [ "$(e2e_game_differs "$1" $2 "$3")" -lt 40 ]
+}
+
+# Bucket rows: row i covers y 352 + 32 i at x X..X+63 (the stack waits at the wall, 32).
+e2e_bucket_rows() {
+    local shot=$1 x=${2:-32} rows=0 i
+    for i in 0 1 2; do
+        [ "$(e2e_game_differs "$shot" "$x" $((352 + 32 * i)) 64 32)" -gt 200 ] && rows=$((rows + 1))
+    done
+    echo $rows
 }
 
 # Polls a command until it succeeds, for at most SECONDS (default 20).
