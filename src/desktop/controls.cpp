@@ -5,6 +5,7 @@
 #include "desktop/controls.h"
 #include "desktop/gamepad.h"
 #include "desktop/mouse.h"
+#include "desktop/send.h"
 #include "desktop/window.h"
 
 struct KeyButtons {
@@ -42,18 +43,6 @@ static const KeyButtons key_map[] = {
     { SDLK_4,         BUTTON_BOMBER_RIGHT_FAST, -1 },
 };
 
-void push_console_button(int button, int down)
-{
-    SDL_Event event;
-    SDL_memset(&event, 0, sizeof event);
-    event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    event.jbutton.type = event.type;
-    event.jbutton.which = 0;
-    event.jbutton.button = (Uint8)button;
-    event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    // SDL_PushEvent does not run the filter again, so this cannot recurse.
-    SDL_PushEvent(&event);
-}
 
 // Alt+Return and F11 switch full screen. Their release is dropped as well, so
 // that a Return let go after Alt sends no lone release of 13.

@@ -14,6 +14,3 @@ void install_desktop_controls();
 // F11 toggle full screen and send nothing; mouse and window events are sifted
 // (see mouse.h and window.h); every other event passes (1).
 int desktop_event_filter(const SDL_Event *event);
-// Queues a press (down 1) or release (0) of a console button of joystick 0;
-// for the layer's parts.
-void push_console_button(int button, int down);

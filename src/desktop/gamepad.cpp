@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "desktop/controls.h"
+#include "desktop/send.h"
 #include "frame/buttons.h"
 
 // What each pad control does: the console button it sends. The face buttons go

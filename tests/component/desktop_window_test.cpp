@@ -6,7 +6,7 @@
 #include "desktop/mouse.h"
 #include "desktop/window.h"
 #include "frame/settings.h"
-#include "frame/setup.h"
+#include "frame/display.h"
 
 class DesktopWindow : public HarnessTest {
 protected:
