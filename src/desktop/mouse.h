@@ -12,6 +12,7 @@ enum MouseAction {
     MOUSE_RIGHT,       // right button pressed
     MOUSE_WHEEL_UP,    // one wheel step away from the player
     MOUSE_WHEEL_DOWN,  // one wheel step toward the player
+    MOUSE_ACTIONS,
 };
 
 // Window pixel to game pixel (0..639, 0..479): the one place that knows how the

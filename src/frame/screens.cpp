@@ -27,6 +27,14 @@ void keep_game_tune_playing()
         start_tune(game_musics[rand() % GAME_MUSIC_COUNT]);
 }
 
+int poll_unless_quitting(SDL_Event *event, int quitting)
+{
+    while (SDL_PollEvent(event))
+        if (!quitting)
+            return 1;
+    return 0;
+}
+
 void pass_quit_on()
 {
     SDL_Event event;

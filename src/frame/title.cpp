@@ -1,5 +1,6 @@
 // The title menu: six items, a highlight, the volume buttons and the title tune.
 #include "frame/title.h"
+#include "desktop/mouse.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
@@ -31,6 +32,18 @@ static void draw_item(int item, int y, int lit)
     my_blit(image, nullptr, screen, &dest);
 }
 
+// The item whose picture lies under the pointer (px, py), or -1.
+static int item_at(const int item_y[], int px, int py)
+{
+    for (int item = 0; item < TITLE_ITEMS; item++) {
+        SDL_Surface *on = images[title_option_images[item]];
+        int left = (SCREEN_W - on->w) / 2;
+        if (px >= left && px < left + on->w && py >= item_y[item] && py < item_y[item] + on->h)
+            return item;
+    }
+    return -1;
+}
+
 int title()
 {
     int item_y[TITLE_ITEMS];
@@ -56,7 +69,7 @@ int title()
 
     for (;;) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        while (poll_unless_quitting(&event, last_button == QUIT_MARKER)) {
             // The versus bomber's keys are no console buttons: not even a last button here.
             if (event.type == SDL_JOYBUTTONDOWN && is_console_button(event.jbutton.button)) {
                 last_button = event.jbutton.button;
@@ -80,6 +93,15 @@ int title()
             } else if (event.type == SDL_QUIT) {
                 selected = TITLE_EXIT;
                 last_button = QUIT_MARKER;
+            } else {
+                // The pointer lights the item under it; a left click there confirms it.
+                int px, py;
+                int action = mouse_action(&event, &px, &py);
+                int item = action == MOUSE_MOVED || action == MOUSE_LEFT ? item_at(item_y, px, py) : -1;
+                if (item >= 0)
+                    selected = item;
+                if (item >= 0 && action == MOUSE_LEFT)
+                    last_button = BUTTON_B;
             }
         }
 

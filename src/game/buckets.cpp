@@ -11,6 +11,10 @@
 int left_down;
 int right_down;
 
+// Where the mouse steers the stack: the pointer's x, for one player's stack; -1 for nowhere.
+static int steer_x = -1;
+static int steer_player;
+
 enum { STACK_STEP = 24 };
 
 // First animation image by width and player; player 1 has red buckets.
@@ -29,6 +33,13 @@ void reset_buckets()
 {
     left_down = 0;
     right_down = 0;
+    steer_x = -1;
+}
+
+void steer_buckets(int pointer_x)
+{
+    steer_x = pointer_x;
+    steer_player = player;
 }
 
 int bucket_button(int button, int pressed)
@@ -38,23 +49,41 @@ int bucket_button(int button, int pressed)
     case BUTTON_LEFT:
     case BUTTON_DOWN_LEFT:
         left_down = pressed;
+        steer_x = -1;  // the stick takes over from the mouse
         return 1;
     case BUTTON_DOWN_RIGHT:
     case BUTTON_RIGHT:
     case BUTTON_UP_RIGHT:
         right_down = pressed;
+        steer_x = -1;
         return 1;
     }
     return 0;
 }
 
+// -1 or 1 toward the pointer, as the stick would be held; 0 once the stack's
+// centre is within half a step of it, which ends the steering.
+static int steer_direction()
+{
+    if (steer_x < 0 || steer_player != player)
+        return 0;
+    int centre = players[player].x + 16 * width[player];
+    if (steer_x < centre - STACK_STEP / 2)
+        return -1;
+    if (steer_x > centre + STACK_STEP / 2)
+        return 1;
+    steer_x = -1;
+    return 0;
+}
+
 void move_buckets()
 {
-    if (left_down == 1 && right_down == 0) {
+    int steer = left_down == 0 && right_down == 0 ? steer_direction() : 0;
+    if ((left_down == 1 && right_down == 0) || steer < 0) {
         players[player].x -= STACK_STEP;
         if (players[player].x < FIELD_LEFT)
             players[player].x = FIELD_LEFT;
-    } else if (right_down == 1 && left_down == 0) {
+    } else if ((right_down == 1 && left_down == 0) || steer > 0) {
         int rightmost = FIELD_RIGHT - 32 * width[player];
         players[player].x += STACK_STEP;
         if (players[player].x > rightmost)

@@ -11,7 +11,11 @@ void reset_buckets();
 // Sets or clears the direction flags for a press (pressed 1) or release (0) of
 // button; returns 1 when the button is a direction button, else 0.
 int bucket_button(int button, int pressed);
-// Moves the current player's stack 24 pixels by the held direction, within 32..608 - stack width.
+// The pointer moved to x: the current player's stack heads there (its centre
+// under the pointer) until it is under it or a direction is pressed.
+void steer_buckets(int pointer_x);
+// Moves the current player's stack 24 pixels by the held direction, or else toward
+// the pointer it was steered to, within 32..608 - stack width.
 void move_buckets();
 // Restores the current player's 64 x 96 bucket area at old_x and adds it; old_x becomes x.
 void erase_buckets();

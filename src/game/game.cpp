@@ -21,6 +21,8 @@
 #include "game/score.h"
 #include "highscore/nameentry.h"
 #include "highscore/scorefile.h"
+#include "desktop/mouse.h"
+#include "desktop/window.h"
 
 // --- State of the running game call ---
 static int leave;        // end the game after this frame
@@ -42,6 +44,7 @@ static void start_game(int mode)
     closed = 0;
 
     erase(make_rect(0, 0, SCREEN_W, SCREEN_H));
+    SDL_ShowCursor(SDL_DISABLE);  // the mouse steers the stack: no pointer over the game
     clear_rects();
     drawscore(players[0].score, 0);
     my_updaterect(screen, 0, 0, SCREEN_W, SCREEN_H);
@@ -90,16 +93,35 @@ static void press(int button)
     }
 }
 
+// The mouse steers the stack and fires as B; a window that loses the focus pauses
+// the game as Start would (not after game over).
+static void desktop_input(const SDL_Event *event)
+{
+    int px, py;
+    switch (mouse_action(event, &px, &py)) {
+    case MOUSE_MOVED:
+        steer_buckets(px);
+        break;
+    case MOUSE_LEFT:
+        press(BUTTON_B);
+        break;
+    }
+    if (is_focus_loss(event))
+        press(BUTTON_START);
+}
+
 static void read_buttons()
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (poll_unless_quitting(&event, closed)) {
         if (event.type == SDL_JOYBUTTONDOWN)
             press(event.jbutton.button);
         else if (event.type == SDL_JOYBUTTONUP && !bucket_button(event.jbutton.button, 0))
             bomber_button(event.jbutton.button, 0);
         else if (event.type == SDL_QUIT)
             closed = leave = quit = 1;  // a closed window ends the program, as on the title
+        else
+            desktop_input(&event);
     }
 }
 
@@ -203,6 +225,7 @@ static int end_game()
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
     }
+    SDL_ShowCursor(SDL_ENABLE);
     int who = signer();
     if (closed && who >= 0)
         pass_quit_on();  // the name entry saves the score at once and passes the quit on

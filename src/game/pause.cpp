@@ -2,6 +2,7 @@
 // leaves the game or quits. Volume buttons act when they are let go.
 #include "game/pause.h"
 
+#include "desktop/mouse.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
@@ -27,7 +28,8 @@ int pausescreen()
     for (;;) {
         // The whole batch is read before done is looked at: R then Start still leaves.
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
+        while (poll_unless_quitting(&ev, closed)) {
+            int px, py;
             if ((ev.type == SDL_JOYBUTTONDOWN || ev.type == SDL_JOYBUTTONUP) &&
                 !is_console_button(ev.jbutton.button))
                 continue;  // the versus bomber's keys: neither a press nor a release here
@@ -54,6 +56,8 @@ int pausescreen()
                 done = 1;
                 result = PAUSE_QUIT;
                 closed = 1;
+            } else if (mouse_action(&ev, &px, &py) == MOUSE_LEFT) {
+                done = 1;  // a click resumes, as Start does
             }
         }
 

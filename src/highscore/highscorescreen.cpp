@@ -12,6 +12,7 @@
 #include "frame/settings.h"
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"
+#include "desktop/mouse.h"
 
 enum { RISE_FRAMES = 64, RISE_W = 32 };
 
@@ -78,15 +79,20 @@ int highscorescreen()
 
     int face = face_for(highscore);
     int risen = 0;
+    int closed = 0;  // SDL_QUIT came: nothing later in its batch undoes it
     while (state == SPRAY_DONE) {
         // 1. Every pending event; a screenshot and a leave in one frame both happen.
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT)
+        while (poll_unless_quitting(&event, closed)) {
+            int px, py;
+            if (event.type == SDL_QUIT) {
                 state = SPRAY_QUIT;  // a closed window or a SIGTERM quits, as the stick press does
-            if (event.type != SDL_JOYBUTTONDOWN)
-                continue;
-            switch (event.jbutton.button) {
+                closed = 1;
+            }
+            int button = mouse_action(&event, &px, &py) == MOUSE_LEFT ? BUTTON_B : -1;  // a click is B
+            if (event.type == SDL_JOYBUTTONDOWN)
+                button = event.jbutton.button;
+            switch (button) {
             case BUTTON_Y: case BUTTON_R: case BUTTON_B: state = SPRAY_LEAVE; break;
             case BUTTON_STICK_PRESS: state = SPRAY_QUIT; break;
             case BUTTON_SELECT: screencapture(screen, "screenshot.bmp"); break;

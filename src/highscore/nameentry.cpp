@@ -12,6 +12,7 @@
 #include "frame/screens.h"
 #include "frame/settings.h"
 #include "highscore/scorefile.h"
+#include "desktop/mouse.h"
 
 enum {
     MAX_COMMITTED = 13,  // a fourteenth letter can still be previewed
@@ -21,6 +22,16 @@ enum {
     FINISH_MS = 2000,
 };
 static_assert(MAX_COMMITTED + 2 <= (int)sizeof highscorer, "preview and terminator fit");
+
+// The button each mouse action stands for here, -1 for none.
+static const int mouse_buttons[MOUSE_ACTIONS] = {
+    /* MOUSE_NONE       */ -1,
+    /* MOUSE_MOVED      */ -1,
+    /* MOUSE_LEFT       */ BUTTON_B,      // add the letter
+    /* MOUSE_RIGHT      */ BUTTON_START,  // finish
+    /* MOUSE_WHEEL_UP   */ BUTTON_RIGHT,  // next letter
+    /* MOUSE_WHEEL_DOWN */ BUTTON_LEFT,   // previous letter
+};
 
 // --- State of one call ---
 static int committed;  // letters committed, 0..13
@@ -117,7 +128,15 @@ int sign_highscore(int who)
         if (!SDL_WaitEvent(&ev))
             ev.type = SDL_NOEVENT;
 
-        if (ev.type == SDL_JOYBUTTONDOWN && press(ev.jbutton.button))
+        // The mouse as buttons: a left click adds (B), a right click finishes (Start),
+        // the wheel steps the letter (Right, Left). A motion is no event here: a
+        // moving mouse would otherwise queue a pass of 50 ms for each of its steps.
+        int px, py;
+        int action = mouse_action(&ev, &px, &py);
+        if (action == MOUSE_MOVED)
+            continue;
+        int button = ev.type == SDL_JOYBUTTONDOWN ? ev.jbutton.button : mouse_buttons[action];
+        if (button >= 0 && press(button))
             break;
         if (ev.type == SDL_QUIT) {
             // A closed window saves what is shown at once and passes the quit on,

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <cstring>
 #include <cstdlib>
+#include "desktop/mouse.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
@@ -98,6 +99,7 @@ int spraytext(const char *text, int y, int image, int scale)
 
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            int px, py;
             if ((event.type == SDL_JOYBUTTONDOWN || event.type == SDL_JOYBUTTONUP) &&
                 !is_console_button(event.jbutton.button))
                 continue;  // the versus bomber's keys mean nothing here
@@ -117,6 +119,9 @@ int spraytext(const char *text, int y, int image, int scale)
                     volume_step(+1);
             } else if (event.type == SDL_QUIT) {
                 return SPRAY_QUIT;  // a closed window or a SIGTERM quits, as the stick press does
+            } else if (mouse_action(&event, &px, &py) == MOUSE_LEFT) {
+                quick_spray = 1;  // a click is a press of B
+                last_pressed = BUTTON_B;
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "options/optionscreen.h"
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include "desktop/mouse.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
@@ -53,17 +54,24 @@ void show_option_img(int column, int y, int img)
     my_updaterect(screen, left, y, s->w, s->h);
 }
 
-void show_option_meter(int column, int volume, int lit)
+// The volume meter's nine slots in that column.
+static SDL_Rect meter_area(int column)
 {
     int w = images[IMG_OPT_0PERCENT]->w, h = images[IMG_OPT_0PERCENT]->h;
-    int x0 = column_x(column, METER_SLOTS * w);
-    SDL_Rect area = {(Sint16)x0, OPTIONS_VOLUME_Y, (Uint16)(METER_SLOTS * w), (Uint16)h};
-    my_fillrect(screen, &area, SDL_MapRGB(screen->format, 0, 0, 0));
+    return make_rect(column_x(column, METER_SLOTS * w), OPTIONS_VOLUME_Y, METER_SLOTS * w, h);
+}
+
+void show_option_meter(int column, int volume, int lit)
+{
+    SDL_Rect area = meter_area(column);
+    int w = images[IMG_OPT_0PERCENT]->w;
+    SDL_Rect fill = area;
+    my_fillrect(screen, &fill, SDL_MapRGB(screen->format, 0, 0, 0));
     for (int i = 0; i <= volume && i < METER_SLOTS; i++) {
-        SDL_Rect dst = {(Sint16)(x0 + i * w), OPTIONS_VOLUME_Y, 0, 0};
+        SDL_Rect dst = {(Sint16)(area.x + i * w), OPTIONS_VOLUME_Y, 0, 0};
         my_blit(images[lit ? meter_lit[i] : meter_dim[i]], NULL, screen, &dst);
     }
-    my_updaterect(screen, x0, OPTIONS_VOLUME_Y, METER_SLOTS * w, h);
+    my_updaterect(screen, area.x, area.y, area.w, area.h);
 }
 
 // Draws a fixed image at (left, top) without pushing it; the opening pushes the whole screen.
@@ -111,6 +119,37 @@ static void draw_item(int item, int lit)
         break;
     }
     }
+}
+
+// Where an item is on the screen, for the pointer: its value's picture, its meter, OK.
+static SDL_Rect item_area(int item)
+{
+    int img = IMG_OPT_OK, column = 0, y = 0;
+    switch (item) {
+    case ITEM_DETAIL: img = zen == 1 ? IMG_OPT_ZEN : IMG_OPT_NORMAL; column = 1; y = OPTIONS_DETAIL_Y; break;
+    case ITEM_PLAYER1: img = difficulty_image(width[0], 1); y = OPTIONS_DIFFICULTY_Y; break;
+    case ITEM_PLAYER2: img = difficulty_image(width[1], 1); column = 1; y = OPTIONS_DIFFICULTY_Y; break;
+    case ITEM_EFFECTS: return meter_area(0);
+    case ITEM_MUSIC: return meter_area(1);
+    default: {
+        SDL_Surface *ok = images[IMG_OPT_OK];
+        return make_rect((SCREEN_W - ok->w) / 2, SCREEN_H - ok->h, ok->w, ok->h);
+    }
+    }
+    return make_rect(column_x(column, images[img]->w), y, images[img]->w, images[img]->h);
+}
+
+// The item under the pointer (px, py), or NO_ITEM.
+static int item_at(int px, int py)
+{
+    for (int item = ITEM_DETAIL; item <= ITEM_OK; item++) {
+        if (!use_sound && (item == ITEM_EFFECTS || item == ITEM_MUSIC))
+            continue;
+        SDL_Rect r = item_area(item);
+        if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h)
+            return item;
+    }
+    return NO_ITEM;
 }
 
 static void draw_screen()
@@ -171,14 +210,15 @@ int optionscreen()
 {
     draw_screen();
     int selection = ITEM_DETAIL, drawn = ITEM_DETAIL;  // item 0 starts lit, silently
-    int done = 0, result = SCREEN_BACK;
+    int redraw = 0;  // a value changed: draw the selected item again, with the sound
+    int done = 0, result = SCREEN_BACK, quitting = 0;
     // A release of R quits only when its press came before this screen opened
     // (held from the title menu); a quick tap here just goes back.
     int back_pressed_here = 0;
 
     while (1) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        while (poll_unless_quitting(&event, quitting)) {
             if (event.type == SDL_JOYBUTTONDOWN) {
                 switch (event.jbutton.button) {
                 case BUTTON_R:
@@ -200,7 +240,7 @@ int optionscreen()
                     break;
                 case BUTTON_LEFT: case BUTTON_RIGHT: case BUTTON_B:
                     change_item(selection, event.jbutton.button, &done);
-                    drawn = NO_ITEM;  // redraw the item (and sound) in this pass
+                    redraw = 1;
                     break;
                 default:
                     break;
@@ -213,15 +253,32 @@ int optionscreen()
                 // A closed window or a SIGTERM must not be lost on this screen.
                 done = 1;
                 result = SCREEN_QUIT;
+                quitting = 1;
+            } else {
+                // The pointer lights the item under it and a left click acts on it as
+                // B does; the wheel steps the lit value as Right and Left do.
+                int px, py;
+                int action = mouse_action(&event, &px, &py);
+                int item = action == MOUSE_MOVED || action == MOUSE_LEFT ? item_at(px, py) : NO_ITEM;
+                if (item != NO_ITEM)
+                    selection = item;
+                if (item != NO_ITEM && action == MOUSE_LEFT) {
+                    change_item(selection, BUTTON_B, &done);
+                    redraw = 1;
+                } else if ((action == MOUSE_WHEEL_UP || action == MOUSE_WHEEL_DOWN) && selection != ITEM_OK) {
+                    change_item(selection, action == MOUSE_WHEEL_UP ? BUTTON_RIGHT : BUTTON_LEFT, &done);
+                    redraw = 1;
+                }
             }
         }
 
-        if (selection != drawn) {
-            if (drawn != NO_ITEM)
+        if (selection != drawn || redraw) {
+            if (drawn != selection)
                 draw_item(drawn, 0);
             draw_item(selection, 1);
             playsound(SND_SELECT, -1);
             drawn = selection;
+            redraw = 0;
         }
 
         keep_tune_playing(title_music);
