@@ -242,13 +242,14 @@ TEST_F(HighscoreScreen, ButtonsDuringTheLettering)
 
 TEST_F(HighscoreScreen, ButtonsOnceTheLetteringIsDone)
 {
-    struct Case { const char *name; int button; int result; };
+    // The quit event stands: what follows it in its batch is dropped, the volume press too.
+    struct Case { const char *name; int button; int result; int volume; };
     const Case cases[] = {
-        {"Y leaves", BUTTON_Y, 0},
-        {"R leaves", BUTTON_R, 0},
-        {"B leaves", BUTTON_B, 0},
-        {"the stick press quits", BUTTON_STICK_PRESS, 1},
-        {"the quit event quits", -1, 1},
+        {"Y leaves", BUTTON_Y, 0, 8},
+        {"R leaves", BUTTON_R, 0, 8},
+        {"B leaves", BUTTON_B, 0, 8},
+        {"the stick press quits", BUTTON_STICK_PRESS, 1, 8},
+        {"the quit event quits", -1, 1, 7},
     };
     for (const Case &c : cases) {
         harness_reset();
@@ -264,7 +265,7 @@ TEST_F(HighscoreScreen, ButtonsOnceTheLetteringIsDone)
         }, &frames);
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(frames, 11) << c.name << ": leaving takes one more frame";
-        EXPECT_EQ(effects_volume, 8) << c.name;
+        EXPECT_EQ(effects_volume, c.volume) << c.name;
         EXPECT_EQ(off_rise(screen, IMG_BOMBER_HAPPY, 11), 0) << c.name;
     }
 }
