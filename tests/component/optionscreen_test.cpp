@@ -348,3 +348,101 @@ TEST_F(OptionScreen, TitleTuneStartsAgainWithinOnePass)
 }
 
 }  // namespace
+
+namespace {
+
+// Where the pointer goes for each item: the middle of its value's picture or meter.
+void item_point(int item, int *px, int *py)
+{
+    int meter_w = 9 * slot_w();
+    SDL_Surface *ok = images[IMG_OPT_OK];
+    switch (item) {
+    case 0: *px = 640 - images[IMG_OPT_NORMAL]->w / 2; *py = 84 + images[IMG_OPT_NORMAL]->h / 2; break;
+    case 1: *px = 220 + images[IMG_OPT_NORMAL]->w / 2; *py = 198 + images[IMG_OPT_NORMAL]->h / 2; break;
+    case 2: *px = 640 - images[IMG_OPT_NORMAL]->w / 2; *py = 198 + images[IMG_OPT_NORMAL]->h / 2; break;
+    case 3: *px = 220 + meter_w / 2; *py = 312 + slot_h() / 2; break;
+    case 4: *px = 640 - meter_w / 2; *py = 312 + slot_h() / 2; break;
+    default: *px = 320; *py = 480 - ok->h / 2; break;
+    }
+}
+void hover_item(int item) { int px, py; item_point(item, &px, &py); send_mouse_motion(px, py); }
+void click_item(int item) { int px, py; item_point(item, &px, &py); send_mouse_click(SDL_BUTTON_LEFT, px, py); }
+void wheel(int button) { send_mouse_click(button, 10, 10); }  // wherever the pointer is
+
+}  // namespace
+
+TEST_F(OptionScreen, ThePointerLightsItemsAClickActsAsBAndTheWheelStepsTheLitValue)
+{
+    int result = run_options([](int pass) {
+        switch (pass) {
+        case 1:
+            hover_item(3);
+            break;
+        case 2:
+            EXPECT_EQ(lit_item(), 3);
+            EXPECT_EQ(select_sounds(), 1);
+            wheel(SDL_BUTTON_WHEELUP);
+            break;
+        case 3:
+            EXPECT_EQ(effects_volume, 8);
+            EXPECT_TRUE(meter_shows(0, 8, true));
+            EXPECT_EQ(select_sounds(), 2);
+            wheel(SDL_BUTTON_WHEELDOWN);
+            wheel(SDL_BUTTON_WHEELDOWN);
+            break;
+        case 4:
+            EXPECT_EQ(effects_volume, 6);
+            EXPECT_EQ(select_sounds(), 3);  // one redraw for the pass
+            click_item(1);                  // lights player one and switches it to hard
+            break;
+        case 5:
+            EXPECT_EQ(width[0], 1);
+            EXPECT_EQ(lit_item(), 1);       // and the meter went dim
+            EXPECT_EQ(select_sounds(), 4);
+            save_png("options-click-player-one.png");
+            wheel(SDL_BUTTON_WHEELUP);      // back to normal
+            send_mouse_click(SDL_BUTTON_LEFT, 5, 470);  // beside every item: nothing
+            break;
+        case 6:
+            EXPECT_EQ(width[0], 2);
+            EXPECT_EQ(lit_item(), 1);
+            hover_item(5);
+            break;
+        case 7:
+            EXPECT_EQ(lit_item(), 5);
+            wheel(SDL_BUTTON_WHEELUP);      // OK has no value: the wheel does not leave
+            break;
+        case 8:
+            EXPECT_EQ(lit_item(), 5);
+            click_item(5);
+            break;
+        default:
+            break;
+        }
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(harness_delay_count(), 9);
+    EXPECT_EQ(music_volume, 5);
+}
+
+TEST_F(OptionScreen, AQuitStandsAgainstEveryLaterEventInItsBatch)
+{
+    const std::pair<const char *, std::function<void()>> later[] = {
+        {"R", [] { push_press(BUTTON_R); }},     {"up", [] { push_press(BUTTON_UP); }},
+        {"down", [] { push_press(BUTTON_DOWN); }}, {"left", [] { push_press(BUTTON_LEFT); }},
+        {"right", [] { push_press(BUTTON_RIGHT); }}, {"B", [] { push_press(BUTTON_B); }},
+        {"click", [] { click_item(0); }},        {"wheel", [] { wheel(SDL_BUTTON_WHEELUP); }},
+    };
+    for (const auto &l : later) {
+        SCOPED_TRACE(l.first);
+        harness_reset();
+        push_quit();
+        l.second();
+        EXPECT_EQ(optionscreen(), 1);
+        EXPECT_EQ(harness_delay_count(), 1);
+        EXPECT_EQ(zen, 0);
+        EXPECT_EQ(width[0], 2);
+        EXPECT_EQ(lit_item(), 0);
+        EXPECT_EQ(select_sounds(), 0);
+    }
+}

@@ -176,3 +176,98 @@ TEST_F(Title, TuneStartsOnceAndAgainWhenItEnds)
     EXPECT_TRUE(mix_calls("Mix_HaltMusic").empty());
     EXPECT_EQ(Mix_PlayingMusic(), 1);
 }
+
+// The centre of item k's picture.
+static void item_centre(int item, int *cx, int *cy)
+{
+    int top = option_box.y + 2;
+    for (int k = 0; k < item; k++)
+        top += images[IMG_TITLE_ONE_PLAYER + 2 * k]->h;
+    *cx = 320;
+    *cy = top + images[IMG_TITLE_ONE_PLAYER + 2 * item]->h / 2;
+}
+
+using Action = std::function<void()>;
+static Action hover(int item)
+{
+    return [item] { int cx, cy; item_centre(item, &cx, &cy); send_mouse_motion(cx, cy); };
+}
+static Action click(int item)
+{
+    return [item] { int cx, cy; item_centre(item, &cx, &cy); send_mouse_click(SDL_BUTTON_LEFT, cx, cy); };
+}
+static Action press(int button)
+{
+    return [button] { push_press(button); };
+}
+
+// passes[i] run during the delay of pass i + 1, as in script().
+static void act(const std::vector<std::vector<Action>> &passes)
+{
+    for (size_t i = 0; i < passes.size(); i++) {
+        std::vector<Action> actions = passes[i];
+        harness_on_delay((int)i + 1, [actions] {
+            for (const Action &a : actions)
+                a();
+        });
+    }
+}
+
+TEST_F(Title, ThePointerLightsTheItemUnderItAndALeftClickConfirmsIt)
+{
+    // Beside the items, at the height of item 2.
+    int cx, cy;
+    item_centre(2, &cx, &cy);
+    Action beside_move = [cy] { send_mouse_motion(5, cy); };
+    Action beside_click = [cy] { send_mouse_click(SDL_BUTTON_LEFT, 5, cy); };
+    Action wheel = [] { send_mouse_click(SDL_BUTTON_WHEELUP, 320, 300); send_mouse_click(SDL_BUTTON_WHEELDOWN, 320, 300); };
+    Action right_click = [] { int x, y; item_centre(3, &x, &y); send_mouse_click(SDL_BUTTON_RIGHT, x, y); };
+    struct Case {
+        const char *name;
+        std::vector<std::vector<Action>> passes;
+        int item, selects;
+    };
+    const Case cases[] = {
+        {"hover item 3, then click it", {{hover(3)}, {click(3)}}, 3, 1},
+        {"a click on item 4 lights and confirms it", {{click(4)}}, 4, 1},
+        {"beside the items, the wheel and a right click do nothing", {{beside_move}, {beside_click}, {wheel}, {right_click}, {press(BUTTON_B)}}, 0, 0},
+        {"the keys go on from the hovered item", {{hover(2)}, {press(BUTTON_DOWN)}, {press(BUTTON_B)}}, 3, 2},
+        {"hovering over the lit item is silent", {{hover(0)}, {press(BUTTON_B)}}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        harness_reset();
+        act(c.passes);
+        EXPECT_EQ(title(), c.item);
+        EXPECT_EQ(harness_delay_count(), (int)c.passes.size() + 1);
+        EXPECT_EQ(sounds_played(SND_SELECT), c.selects);
+        EXPECT_EQ(lit_items(), c.item);
+    }
+    // Lit by the pointer alone, in the pass after the motion.
+    harness_reset();
+    int lit_then = -1;
+    act({{hover(3)}, {[&lit_then] { lit_then = lit_items(); push_press(BUTTON_B); }}});
+    title();
+    EXPECT_EQ(lit_then, 3);
+    save_png("title-hover-options.png");
+}
+
+TEST_F(Title, AQuitStandsAgainstEveryLaterEventInItsBatch)
+{
+    const std::pair<const char *, Action> later[] = {
+        {"up", press(BUTTON_UP)}, {"down", press(BUTTON_DOWN)}, {"Y", press(BUTTON_Y)},
+        {"B", press(BUTTON_B)}, {"volume up", press(BUTTON_VOLUME_UP)},
+        {"volume down", press(BUTTON_VOLUME_DOWN)}, {"hover", hover(1)}, {"click", click(1)},
+    };
+    for (const auto &l : later) {
+        SCOPED_TRACE(l.first);
+        harness_reset();
+        push_press(BUTTON_DOWN);  // item 1 lit, as the quit comes
+        push_quit();
+        l.second();
+        EXPECT_EQ(title(), TITLE_EXIT);
+        EXPECT_EQ(harness_delay_count(), 1);
+        EXPECT_EQ(effects_volume, 7);
+        EXPECT_EQ(lit_items(), TITLE_EXIT);
+    }
+}

@@ -6,6 +6,7 @@
 #include "frame/settings.h"
 #include "frame/setup.h"
 #include "highscore/scorefile.h"
+#include "desktop/controls.h"
 #include "highscore/spray.h"
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +149,47 @@ void push_quit()
     SDL_PushEvent(&event);
 }
 
+void send_event(SDL_Event event)
+{
+    if (desktop_event_filter(&event))
+        SDL_PushEvent(&event);
+}
+
+void send_mouse_motion(int x, int y)
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = (Uint16)x;
+    event.motion.y = (Uint16)y;
+    send_event(event);
+}
+
+void send_mouse_click(int button, int x, int y)
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    event.button.button = (Uint8)button;
+    event.button.x = (Uint16)x;
+    event.button.y = (Uint16)y;
+    event.type = event.button.type = SDL_MOUSEBUTTONDOWN;
+    event.button.state = SDL_PRESSED;
+    send_event(event);
+    event.type = event.button.type = SDL_MOUSEBUTTONUP;
+    event.button.state = SDL_RELEASED;
+    send_event(event);
+}
+
+void send_focus_loss(int state)
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    event.type = SDL_ACTIVEEVENT;
+    event.active.gain = 0;
+    event.active.state = (Uint8)state;
+    send_event(event);
+}
+
 void drain_events()
 {
     SDL_Event event;
@@ -260,6 +302,7 @@ void harness_reset()
     ticks_hook = nullptr;
     faults_reset();
     display_reset();
+    send_mouse_motion(65535, 65535);  // no test points there: the next motion always passes
     drain_events();
     SDL_FillRect(screen, nullptr, 0);
 }

@@ -71,6 +71,13 @@ void push_press(int button);             // down then up, both queued now
 void push_quit();                        // SDL_QUIT
 void drain_events();                     // empties SDL's queue
 
+// Desktop events as SDL delivers them: through the real event filter, then queued
+// when it lets them pass. harness_reset forgets where the pointer was.
+void send_event(SDL_Event event);
+void send_mouse_motion(int x, int y);
+void send_mouse_click(int button, int x, int y);       // SDL_BUTTON_*: press, then release
+void send_focus_loss(int state = SDL_APPINPUTFOCUS);  // SDL_APPINPUTFOCUS or SDL_APPACTIVE
+
 // --- Mixer window ---
 
 // Music codes in MixCall::sound for Mix_PlayMusic.
