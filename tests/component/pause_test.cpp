@@ -13,8 +13,9 @@
 
 namespace {
 
-// One event of a batch: a press (+n), a release (-n), or the quit event (QUIT).
-enum { QUIT = 1000 };
+// One event of a batch: a press (+n), a release (-n), the quit event (QUIT), or a
+// left click (CLICK, through the real event filter).
+enum { QUIT = 1000, CLICK = 1001 };
 using Batch = std::vector<int>;
 
 void push_batch(const Batch &batch)
@@ -22,6 +23,8 @@ void push_batch(const Batch &batch)
     for (int e : batch) {
         if (e == QUIT)
             push_quit();
+        else if (e == CLICK)
+            send_mouse_click(SDL_BUTTON_LEFT, 320, 240);
         else
             push_button(e < 0 ? -e : e, e > 0);
     }
@@ -73,6 +76,14 @@ const struct PauseCase {
     {"R then Start in one batch leaves", {{+BUTTON_R, +BUTTON_START}}, 5, PAUSE_LEAVE, 1, 5},
     {"Start then the release of the stick press in one batch quits", {{+BUTTON_START, -BUTTON_STICK_PRESS}}, 5, PAUSE_QUIT, 1, 5},
     {"a closed window quits", {{QUIT}}, 5, PAUSE_QUIT, 1, 5},
+    {"a left click resumes", {{CLICK}}, 5, PAUSE_RESUME, 1, 5},
+    {"a left click after 11 still leaves", {{+11, CLICK}}, 5, PAUSE_LEAVE, 1, 5},
+    // A quit stands against everything after it in its batch.
+    {"quit, then 8", {{QUIT, +8, -8}}, 5, PAUSE_QUIT, 1, 5},
+    {"quit, then 11", {{QUIT, +11}}, 5, PAUSE_QUIT, 1, 5},
+    {"quit, then 16 and its release", {{QUIT, +16, -16}}, 5, PAUSE_QUIT, 1, 5},
+    {"quit, then a release of 18", {{QUIT, +18, -18}}, 5, PAUSE_QUIT, 1, 5},
+    {"quit, then a click", {{QUIT, CLICK}}, 5, PAUSE_QUIT, 1, 5},
 };
 
 TEST_F(PauseTest, ResultsAndVolumes)
