@@ -142,6 +142,9 @@ int sign_highscore(int who)
             // A closed window saves what is shown at once and passes the quit on,
             // so that the title ends the program.
             savescore(highscore);
+            while (SDL_PollEvent(&ev)) {
+                // the rest of the batch is dropped: nothing after a quit undoes it
+            }
             pass_quit_on();
             return SCREEN_BACK;
         }

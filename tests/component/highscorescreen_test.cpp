@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
 #include <unistd.h>
 
 #include "harness.h"
@@ -319,3 +320,45 @@ TEST_F(HighscoreScreen, ShowsWhatTheScoreFileHolds)
 }
 
 }  // namespace
+
+TEST_F(HighscoreScreen, ALeftClickHurriesTheLetteringThenLeaves)
+{
+    send_mouse_click(SDL_BUTTON_LEFT, 320, 240);  // read between the heading's first letters
+    int frames = 0;
+    int result = run_highscore([](int nth) {
+        if (nth == 70)
+            send_mouse_click(SDL_BUTTON_LEFT, 320, 240);
+    }, &frames);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(quick_spray, 1);
+    EXPECT_EQ(frames, 71);
+    EXPECT_EQ(off_rise(screen, IMG_BOMBER_HAPPY, 64), 0);  // the bomber rose all the way
+}
+
+TEST_F(HighscoreScreen, AQuitStandsAgainstEveryLaterEventInItsBatch)
+{
+    const std::pair<const char *, std::function<void()>> later[] = {
+        {"Y", [] { push_button(BUTTON_Y, 1); }},   {"R", [] { push_button(BUTTON_R, 1); }},
+        {"B", [] { push_button(BUTTON_B, 1); }},   {"stick press", [] { push_press(BUTTON_STICK_PRESS); }},
+        {"Select", [] { push_button(BUTTON_SELECT, 1); }},
+        {"volume up", [] { push_button(BUTTON_VOLUME_UP, 1); }},
+        {"volume down", [] { push_button(BUTTON_VOLUME_DOWN, 1); }},
+        {"a click", [] { send_mouse_click(SDL_BUTTON_LEFT, 320, 240); }},
+    };
+    for (const auto &l : later) {
+        SCOPED_TRACE(l.first);
+        harness_reset();
+        unlink("screenshot.bmp");
+        int frames = 0;
+        int result = run_highscore([&l](int nth) {
+            if (nth == 10) {
+                push_quit();
+                l.second();
+            }
+        }, &frames);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(frames, 11);
+        EXPECT_EQ(effects_volume, 7);
+        EXPECT_EQ(access("screenshot.bmp", F_OK), -1);
+    }
+}

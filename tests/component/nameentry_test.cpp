@@ -243,3 +243,73 @@ TEST_F(NameEntryTest, AClosedWindowSavesAtOnceAndIsPassedOn)
 }
 
 }  // namespace
+
+namespace {
+
+// One input of the mouse tests: a console button press (>= 0) or a mouse event.
+enum { WHEEL_UP = -1, WHEEL_DOWN = -2, LEFT_CLICK = -3, RIGHT_CLICK = -4, MOTION = -5, QUIT_EVENT = -6 };
+
+void send_inputs(const std::vector<int> &inputs)
+{
+    int step = 0;
+    for (int in : inputs) {
+        switch (in) {
+        case WHEEL_UP: send_mouse_click(SDL_BUTTON_WHEELUP, 300, 200); break;
+        case WHEEL_DOWN: send_mouse_click(SDL_BUTTON_WHEELDOWN, 300, 200); break;
+        case LEFT_CLICK: send_mouse_click(SDL_BUTTON_LEFT, 300, 200); break;
+        case RIGHT_CLICK: send_mouse_click(SDL_BUTTON_RIGHT, 300, 200); break;
+        case MOTION: send_mouse_motion(100 + step++, 100); break;
+        case QUIT_EVENT: push_quit(); break;
+        default: push_press(in); break;
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(NameEntryTest, TheMouseStepsAddsAndFinishes)
+{
+    const std::vector<int> motions(6, MOTION);
+    struct Case {
+        const char *what;
+        std::vector<int> inputs;
+        const char *name;
+        Uint32 ms;  // virtual time to the end: 50 a pass, 2000 after finishing
+    };
+    const Case cases[] = {
+        {"the wheel steps, a left click adds, a right click finishes",
+         {WHEEL_UP, WHEEL_UP, WHEEL_UP, LEFT_CLICK, WHEEL_UP, RIGHT_CLICK}, "DE", 5 * 50 + 2000},
+        {"the wheel down at A does nothing", {WHEEL_DOWN, LEFT_CLICK, RIGHT_CLICK}, "A", 2 * 50 + 2000},
+        {"motions cost no pass", {WHEEL_UP, MOTION, MOTION, MOTION, MOTION, RIGHT_CLICK}, "B", 1 * 50 + 2000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        send_inputs(c.inputs);
+        EXPECT_EQ(sign_highscore(0), 0);
+        EXPECT_FALSE(closed_once);
+        EXPECT_EQ(saved_name(), c.name);
+        EXPECT_EQ(harness_now(), c.ms);
+    }
+}
+
+TEST_F(NameEntryTest, AQuitSavesTheNameShownAndStandsAgainstEveryLaterEvent)
+{
+    const int later[] = {BUTTON_LEFT, BUTTON_RIGHT, BUTTON_B, BUTTON_X, BUTTON_START, BUTTON_A,
+                         BUTTON_VOLUME_UP, BUTTON_VOLUME_DOWN, WHEEL_UP, LEFT_CLICK, RIGHT_CLICK};
+    for (int l : later) {
+        SCOPED_TRACE(l);
+        TearDown();
+        SetUp();
+        send_inputs({BUTTON_B, BUTTON_RIGHT, QUIT_EVENT, l});  // "AB" shown, B as the preview
+        EXPECT_EQ(sign_highscore(0), 0);
+        EXPECT_EQ(saved_name(), "AB");
+        EXPECT_EQ(effects_volume, 7);
+        // The quit goes on to the title, alone.
+        SDL_Event ev;
+        ASSERT_EQ(SDL_PollEvent(&ev), 1);
+        EXPECT_EQ(ev.type, SDL_QUIT);
+        EXPECT_EQ(SDL_PollEvent(&ev), 0);
+    }
+}
