@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks the desktop entry, the AppStream metainfo and the man page with the
-# tools distributions use, and that the man page lists every option of --help.
+# tools distributions use, that the man page lists every option of --help, and
+# that every control the help names is in the man page's CONTROLS and the README's.
 # Usage: metadata.sh SOURCE_DIR PROGRAM
 set -u
 src=$1
@@ -42,6 +43,18 @@ tags=$(printf '%s\n' "$page" | sed -n '/^OPTIONS$/,/^[A-Z]/p' | grep -E '^ +-' |
 for option in $options; do
     printf '%s\n' "$synopsis" | grep -qF -- "[$option]" || fail "synopsis lacks $option"
     printf '%s\n' "$tags" | grep -qxF -- "$option" || fail "OPTIONS lacks an entry for $option"
+done
+
+# Every control of the help's "... controls" sections (the names before the
+# descriptions, split at "/", "Arrows" left out) in CONTROLS and in the README.
+controls=$(printf '%s\n' "$help" | sed -n '/controls$/,/^$/p' | grep -E '^  [^ ]' |
+    sed -E 's/^  (([^ ]| [^ ])+) {2,}.*/\1/' | tr '/' '\n' | sed 's/ Arrows$//' | sort -u)
+[ -n "$controls" ] || fail "no controls found in --help"
+man_controls=$(printf '%s\n' "$page" | sed -n '/^CONTROLS$/,/^FILES$/p')
+readme_controls=$(sed -n '/^## Controls$/,/^## Files$/p' "$src/README.md")
+for control in $controls; do
+    printf '%s\n' "$man_controls" | grep -qwF -- "$control" || fail "man page CONTROLS lacks $control"
+    printf '%s\n' "$readme_controls" | grep -qwF -- "$control" || fail "README Controls lacks $control"
 done
 
 [ $failed -eq 0 ] && echo "packaging metadata OK"
