@@ -106,7 +106,7 @@ TEST_F(DesktopWindow, AltReturnAndF11ToggleFullScreenKeepThePictureAndSendNoButt
             EXPECT_EQ(screen->format->BitsPerPixel, 16);
         }
     }
-    save_png("desktop-after-toggles.png");
+    look("desktop-after-toggles");
 
     // Return alone still confirms, press and release.
     SDL_Event plain_down = key(SDLK_RETURN, true), plain_up = key(SDLK_RETURN, false);

@@ -33,32 +33,16 @@ protected:
     }
 };
 
-// Screen pixels that differ from image img drawn at (left, top), its key colour skipped.
-int off_image(int img, int left, int top)
-{
-    SDL_Surface *s = images[img];
-    int bad = 0;
-    SDL_LockSurface(s);
-    for (int py = 0; py < s->h; py++)
-        for (int px = 0; px < s->w; px++) {
-            Uint16 v = ((const Uint16 *)((const Uint8 *)s->pixels + py * s->pitch))[px];
-            if (!((s->flags & SDL_SRCCOLORKEY) && v == s->format->colorkey))
-                bad += pixel_raw(left + px, top + py) != v;
-        }
-    SDL_UnlockSurface(s);
-    return bad;
-}
-
 // The current player's top bucket is drawn with its left edge at x, as this frame shows it.
 bool stack_drawn_at(int x)
 {
-    return off_image(bucket_image(width[player], player) + (frame / 3) % 3, x, 352) == 0;
+    return off_drawn(bucket_image(width[player], player) + (frame / 3) % 3, x, 352) == 0;
 }
 
 bool paused_shown()
 {
     SDL_Surface *p = images[IMG_PAUSED];
-    return off_image(IMG_PAUSED, (640 - p->w) / 2, (480 - p->h) / 2) == 0;
+    return off_drawn(IMG_PAUSED, (640 - p->w) / 2, (480 - p->h) / 2) == 0;
 }
 
 TEST_F(GameDesktopTest, ThePointerSteersTheStackAtTheSticksSpeedAndStopsUnderIt)
@@ -100,7 +84,7 @@ TEST_F(GameDesktopTest, ThePointerSteersTheStackAtTheSticksSpeedAndStopsUnderIt)
     EXPECT_EQ(xs[91], 496);           // two steps left toward x 300
     EXPECT_EQ(xs[93], 544);           // the stick pressed: right, whatever the pointer says
     EXPECT_EQ(xs[94], 544);           // let go: the mouse no longer steers
-    save_png("game-stack-under-pointer.png");
+    look("game-stack-under-pointer");
 }
 
 TEST_F(GameDesktopTest, ALeftClickFiresAndThePointerIsHiddenOnlyDuringTheGame)

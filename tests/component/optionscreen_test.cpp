@@ -380,26 +380,26 @@ TEST_F(OptionScreen, ThePointerLightsItemsAClickActsAsBAndTheWheelStepsTheLitVal
             break;
         case 2:
             EXPECT_EQ(lit_item(), 3);
-            EXPECT_EQ(select_sounds(), 1);
+            EXPECT_EQ(plays_of(SND_SELECT, -1), 1);
             wheel(SDL_BUTTON_WHEELUP);
             break;
         case 3:
             EXPECT_EQ(effects_volume, 8);
             EXPECT_TRUE(meter_shows(0, 8, true));
-            EXPECT_EQ(select_sounds(), 2);
+            EXPECT_EQ(plays_of(SND_SELECT, -1), 2);
             wheel(SDL_BUTTON_WHEELDOWN);
             wheel(SDL_BUTTON_WHEELDOWN);
             break;
         case 4:
             EXPECT_EQ(effects_volume, 6);
-            EXPECT_EQ(select_sounds(), 3);  // one redraw for the pass
+            EXPECT_EQ(plays_of(SND_SELECT, -1), 3);  // one redraw for the pass
             click_item(1);                  // lights player one and switches it to hard
             break;
         case 5:
             EXPECT_EQ(width[0], 1);
             EXPECT_EQ(lit_item(), 1);       // and the meter went dim
-            EXPECT_EQ(select_sounds(), 4);
-            save_png("options-click-player-one.png");
+            EXPECT_EQ(plays_of(SND_SELECT, -1), 4);
+            look("options-click-player-one");
             wheel(SDL_BUTTON_WHEELUP);      // back to normal
             send_mouse_click(SDL_BUTTON_LEFT, 5, 470);  // beside every item: nothing
             break;
@@ -443,6 +443,6 @@ TEST_F(OptionScreen, AQuitStandsAgainstEveryLaterEventInItsBatch)
         EXPECT_EQ(zen, 0);
         EXPECT_EQ(width[0], 2);
         EXPECT_EQ(lit_item(), 0);
-        EXPECT_EQ(select_sounds(), 0);
+        EXPECT_EQ(plays_of(SND_SELECT, -1), 0);
     }
 }

@@ -240,7 +240,7 @@ TEST_F(Title, ThePointerLightsTheItemUnderItAndALeftClickConfirmsIt)
         act(c.passes);
         EXPECT_EQ(title(), c.item);
         EXPECT_EQ(harness_delay_count(), (int)c.passes.size() + 1);
-        EXPECT_EQ(sounds_played(SND_SELECT), c.selects);
+        EXPECT_EQ(plays_of(SND_SELECT), c.selects);
         EXPECT_EQ(lit_items(), c.item);
     }
     // Lit by the pointer alone, in the pass after the motion.
@@ -249,7 +249,7 @@ TEST_F(Title, ThePointerLightsTheItemUnderItAndALeftClickConfirmsIt)
     act({{hover(3)}, {[&lit_then] { lit_then = lit_items(); push_press(BUTTON_B); }}});
     title();
     EXPECT_EQ(lit_then, 3);
-    save_png("title-hover-options.png");
+    look("title-hover-options");
 }
 
 TEST_F(Title, AQuitStandsAgainstEveryLaterEventInItsBatch)
