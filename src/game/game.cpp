@@ -43,8 +43,10 @@ static void start_game(int mode)
     quit = 0;
     closed = 0;
 
+    // The mouse steers the stack: no pointer over the game. Hidden before the
+    // backdrop goes up, so that a drawn pointer puts back what it covered first.
+    SDL_ShowCursor(SDL_DISABLE);
     erase(make_rect(0, 0, SCREEN_W, SCREEN_H));
-    SDL_ShowCursor(SDL_DISABLE);  // the mouse steers the stack: no pointer over the game
     clear_rects();
     drawscore(players[0].score, 0);
     my_updaterect(screen, 0, 0, SCREEN_W, SCREEN_H);

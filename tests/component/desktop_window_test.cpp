@@ -106,7 +106,7 @@ TEST_F(DesktopWindow, AltReturnAndF11ToggleFullScreenKeepThePictureAndSendNoButt
             EXPECT_EQ(screen->format->BitsPerPixel, 16);
         }
     }
-    look("desktop-after-toggles");
+    look("look-desktop-after-toggles.png");
 
     // Return alone still confirms, press and release.
     SDL_Event plain_down = key(SDLK_RETURN, true), plain_up = key(SDLK_RETURN, false);

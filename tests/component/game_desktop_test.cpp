@@ -84,7 +84,7 @@ TEST_F(GameDesktopTest, ThePointerSteersTheStackAtTheSticksSpeedAndStopsUnderIt)
     EXPECT_EQ(xs[91], 496);           // two steps left toward x 300
     EXPECT_EQ(xs[93], 544);           // the stick pressed: right, whatever the pointer says
     EXPECT_EQ(xs[94], 544);           // let go: the mouse no longer steers
-    look("game-stack-under-pointer");
+    look("look-game-stack-under-pointer.png");
 }
 
 TEST_F(GameDesktopTest, ALeftClickFiresAndThePointerIsHiddenOnlyDuringTheGame)
@@ -93,6 +93,8 @@ TEST_F(GameDesktopTest, ALeftClickFiresAndThePointerIsHiddenOnlyDuringTheGame)
     play_game(0, [&](int n) {
         if (n == 2) {
             hidden = SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE;
+            // No pointer drawn at the top left, nor the black it once covered.
+            EXPECT_EQ(off_picture_backdrop(0, 0, 32, 32), 0);
             go_before = bomber.go;
             send_mouse_click(SDL_BUTTON_RIGHT, 100, 100);   // nothing
             send_mouse_click(SDL_BUTTON_WHEELUP, 100, 100);  // nothing
@@ -148,8 +150,10 @@ TEST_F(GameDesktopTest, AFocusLossPausesARunningGameOnly)
                 // The next sleep is the pause screen's first pass, or the next frame's.
                 harness_on_delay(harness_delay_count() + 1, [&] {
                     paused = paused_shown();
-                    if (paused)
+                    if (paused) {
+                        look("look-game-paused-on-focus-loss.png");
                         push_press(BUTTON_START);
+                    }
                 });
             }
             if (n == 6)

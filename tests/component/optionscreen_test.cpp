@@ -399,7 +399,7 @@ TEST_F(OptionScreen, ThePointerLightsItemsAClickActsAsBAndTheWheelStepsTheLitVal
             EXPECT_EQ(width[0], 1);
             EXPECT_EQ(lit_item(), 1);       // and the meter went dim
             EXPECT_EQ(plays_of(SND_SELECT, -1), 4);
-            look("options-click-player-one");
+            look("look-options-click-player-one.png");
             wheel(SDL_BUTTON_WHEELUP);      // back to normal
             send_mouse_click(SDL_BUTTON_LEFT, 5, 470);  // beside every item: nothing
             break;

@@ -249,7 +249,7 @@ TEST_F(Title, ThePointerLightsTheItemUnderItAndALeftClickConfirmsIt)
     act({{hover(3)}, {[&lit_then] { lit_then = lit_items(); push_press(BUTTON_B); }}});
     title();
     EXPECT_EQ(lit_then, 3);
-    look("title-hover-options");
+    look("look-title-hover-options.png");
 }
 
 TEST_F(Title, AQuitStandsAgainstEveryLaterEventInItsBatch)
