@@ -13,9 +13,10 @@
 
 // What each pad control does: the console button it sends. The face buttons go
 // by position, so a pad plays the same whatever is printed on them.
+enum { DPAD = -1 };  // a d-pad direction: it joins the stick's instead
 struct PadControlInfo {
     const char *word;  // its name in FIZZWICK_PAD_MAPPING (SDL's mapping names)
-    int console;       // the console button, or -1 for a d-pad direction
+    int console;       // the console button, or DPAD
 };
 static const PadControlInfo pad_controls[PAD_CONTROLS] = {
     /* control            word             console button */
@@ -28,10 +29,10 @@ static const PadControlInfo pad_controls[PAD_CONTROLS] = {
     /* PAD_BACK        */ {"back",          BUTTON_SELECT},       // screenshot
     /* PAD_START       */ {"start",         BUTTON_START},        // pause, finish the name
     /* PAD_LEFTSTICK   */ {"leftstick",     BUTTON_STICK_PRESS},
-    /* PAD_DPUP        */ {"dpup",          -1},
-    /* PAD_DPDOWN      */ {"dpdown",        -1},
-    /* PAD_DPLEFT      */ {"dpleft",        -1},
-    /* PAD_DPRIGHT     */ {"dpright",       -1},
+    /* PAD_DPUP        */ {"dpup",          DPAD},
+    /* PAD_DPDOWN      */ {"dpdown",        DPAD},
+    /* PAD_DPLEFT      */ {"dpleft",        DPAD},
+    /* PAD_DPRIGHT     */ {"dpright",       DPAD},
 };
 
 // Pad numberings. The common one is what Linux gives an Xbox pad and most pads
@@ -65,12 +66,14 @@ static const NamedPad named_pads[] = {
     {"wireless controller", &playstation_layout},
 };
 
+enum { NO_DIRECTION = -1 };
+
 // The stick button for each vertical (up, none, down) and horizontal (left, none, right) step.
 static const int direction_buttons[3][3] = {
-    /*            left              none         right */
-    /* up   */ {BUTTON_UP_LEFT,   BUTTON_UP,   BUTTON_UP_RIGHT},
-    /* none */ {BUTTON_LEFT,      -1,          BUTTON_RIGHT},
-    /* down */ {BUTTON_DOWN_LEFT, BUTTON_DOWN, BUTTON_DOWN_RIGHT},
+    /*            left              none          right */
+    /* up   */ {BUTTON_UP_LEFT,   BUTTON_UP,    BUTTON_UP_RIGHT},
+    /* none */ {BUTTON_LEFT,      NO_DIRECTION, BUTTON_RIGHT},
+    /* down */ {BUTTON_DOWN_LEFT, BUTTON_DOWN,  BUTTON_DOWN_RIGHT},
 };
 
 // A stick within this of its centre counts as centred (about a third of its way).
@@ -82,7 +85,7 @@ static PadLayout layout;      // its numbering, after FIZZWICK_PAD_MAPPING
 static int stick_x, stick_y;  // -1, 0 or 1 each
 static int hat;               // SDL_HAT_* bits of hat 0
 static int dpad[4];           // d-pad buttons held: up, down, left, right
-static int held_direction;    // the stick button pressed for them, or -1
+static int held_direction;    // the stick button pressed for them, or NO_DIRECTION
 
 static int contains_nocase(const char *text, const char *part)
 {
@@ -195,7 +198,7 @@ const PadLayout *gamepad_setup(const char *name, int buttons, int axes, int hats
     stick_x = stick_y = 0;
     hat = SDL_HAT_CENTERED;
     memset(dpad, 0, sizeof dpad);
-    held_direction = -1;
+    held_direction = NO_DIRECTION;
     if (!pad_on)
         return nullptr;
     layout = *chosen;
@@ -225,9 +228,9 @@ static void update_direction()
     int button = direction_buttons[down - up + 1][right - left + 1];
     if (button == held_direction)
         return;
-    if (held_direction >= 0)
+    if (held_direction != NO_DIRECTION)
         push_console_button(held_direction, 0);
-    if (button >= 0)
+    if (button != NO_DIRECTION)
         push_console_button(button, 1);
     held_direction = button;
 }
@@ -237,7 +240,7 @@ static void pad_button(int number, int down)
     for (int c = 0; c < PAD_CONTROLS; c++) {
         if (layout.button[c] != number)
             continue;
-        if (pad_controls[c].console >= 0) {
+        if (pad_controls[c].console != DPAD) {
             push_console_button(pad_controls[c].console, down);
         } else {
             dpad[c - PAD_DPUP] = down;

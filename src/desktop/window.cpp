@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/settings.h"
 #include "frame/display.h"
 #include "frame/layout.h"
+#include "frame/settings.h"
 
 enum { OWN_CHANGE_GRACE_MS = 500 };
 

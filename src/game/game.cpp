@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "desktop/mouse.h"
+#include "desktop/window.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
@@ -21,8 +23,6 @@
 #include "game/score.h"
 #include "highscore/nameentry.h"
 #include "highscore/scorefile.h"
-#include "desktop/mouse.h"
-#include "desktop/window.h"
 
 // --- State of the running game call ---
 static int leave;        // end the game after this frame

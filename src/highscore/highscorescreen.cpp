@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
+#include "desktop/mouse.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
@@ -12,7 +13,6 @@
 #include "frame/settings.h"
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"
-#include "desktop/mouse.h"
 
 enum { RISE_FRAMES = 64, RISE_W = 32 };
 

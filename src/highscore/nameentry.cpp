@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "desktop/mouse.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
@@ -12,7 +13,6 @@
 #include "frame/screens.h"
 #include "frame/settings.h"
 #include "highscore/scorefile.h"
-#include "desktop/mouse.h"
 
 enum {
     MAX_COMMITTED = 13,  // a fourteenth letter can still be previewed
@@ -23,10 +23,12 @@ enum {
 };
 static_assert(MAX_COMMITTED + 2 <= (int)sizeof highscorer, "preview and terminator fit");
 
-// The button each mouse action stands for here, -1 for none.
+enum { NO_BUTTON = -1 };
+
+// The button each mouse action stands for here.
 static const int mouse_buttons[MOUSE_ACTIONS] = {
-    /* MOUSE_NONE       */ -1,
-    /* MOUSE_MOVED      */ -1,
+    /* MOUSE_NONE       */ NO_BUTTON,
+    /* MOUSE_MOVED      */ NO_BUTTON,
     /* MOUSE_LEFT       */ BUTTON_B,      // add the letter
     /* MOUSE_RIGHT      */ BUTTON_START,  // finish
     /* MOUSE_WHEEL_UP   */ BUTTON_RIGHT,  // next letter
@@ -136,7 +138,7 @@ int sign_highscore(int who)
         if (action == MOUSE_MOVED)
             continue;
         int button = ev.type == SDL_JOYBUTTONDOWN ? ev.jbutton.button : mouse_buttons[action];
-        if (button >= 0 && press(button))
+        if (button != NO_BUTTON && press(button))
             break;
         if (ev.type == SDL_QUIT) {
             // A closed window saves what is shown at once and passes the quit on,

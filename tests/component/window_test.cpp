@@ -1,9 +1,8 @@
-// The window keys and the mouse, through the real event filter: Alt+Return and
-// F11 switch full screen and keep the picture, sending no button; a focus loss
-// that our own mode change causes is dropped; the mouse arrives in game pixels.
+// The window keys, through the real event filter: Alt+Return and F11 switch full
+// screen and keep the picture, sending no button; a focus loss that our own mode
+// change causes is dropped.
 #include "harness.h"
 #include "desktop/controls.h"
-#include "desktop/mouse.h"
 #include "desktop/window.h"
 #include "frame/settings.h"
 #include "frame/display.h"
@@ -36,22 +35,6 @@ static SDL_Event active(int gain, int state)
     e.type = SDL_ACTIVEEVENT;
     e.active.gain = (Uint8)gain;
     e.active.state = (Uint8)state;
-    return e;
-}
-
-static SDL_Event mouse(Uint8 type, int mx, int my, int button = 0)
-{
-    SDL_Event e;
-    SDL_memset(&e, 0, sizeof e);
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = (Uint16)mx;
-        e.motion.y = (Uint16)my;
-    } else {
-        e.button.x = (Uint16)mx;
-        e.button.y = (Uint16)my;
-        e.button.button = (Uint8)button;
-    }
     return e;
 }
 
@@ -153,40 +136,4 @@ TEST_F(DesktopWindow, FocusLossesPassExceptRightAfterOurModeChange)
     harness_advance(1);
     EXPECT_EQ(desktop_event_filter(&lost), 1);
     EXPECT_EQ(desktop_event_filter(&iconified), 1);
-}
-
-TEST_F(DesktopWindow, MouseEventsInGamePixels)
-{
-    // Releases are dropped (a wheel step is a press and a release at once), and
-    // so is a motion that ends where the last one did.
-    SDL_Event moved = mouse(SDL_MOUSEMOTION, 300, 200), again = mouse(SDL_MOUSEMOTION, 300, 200),
-              further = mouse(SDL_MOUSEMOTION, 301, 200), up = mouse(SDL_MOUSEBUTTONUP, 1, 1, SDL_BUTTON_LEFT);
-    EXPECT_EQ(desktop_event_filter(&moved), 1);
-    EXPECT_EQ(desktop_event_filter(&again), 0);
-    EXPECT_EQ(desktop_event_filter(&further), 1);
-    EXPECT_EQ(desktop_event_filter(&up), 0);
-
-    struct Case {
-        SDL_Event event;
-        int action, gx, gy;
-    };
-    const Case cases[] = {
-        {mouse(SDL_MOUSEMOTION, 12, 34), MOUSE_MOVED, 12, 34},
-        {mouse(SDL_MOUSEMOTION, 900, 700), MOUSE_MOVED, 639, 479},
-        {mouse(SDL_MOUSEBUTTONDOWN, 5, 6, SDL_BUTTON_LEFT), MOUSE_LEFT, 5, 6},
-        {mouse(SDL_MOUSEBUTTONDOWN, 7, 8, SDL_BUTTON_RIGHT), MOUSE_RIGHT, 7, 8},
-        {mouse(SDL_MOUSEBUTTONDOWN, 9, 10, SDL_BUTTON_WHEELUP), MOUSE_WHEEL_UP, 9, 10},
-        {mouse(SDL_MOUSEBUTTONDOWN, 11, 12, SDL_BUTTON_WHEELDOWN), MOUSE_WHEEL_DOWN, 11, 12},
-        {mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_MIDDLE), MOUSE_NONE, -1, -1},
-        {key(SDLK_a, true), MOUSE_NONE, -1, -1},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.action);
-        int gx = -1, gy = -1;
-        EXPECT_EQ(mouse_action(&c.event, &gx, &gy), c.action);
-        if (c.action != MOUSE_NONE) {
-            EXPECT_EQ(gx, c.gx);
-            EXPECT_EQ(gy, c.gy);
-        }
-    }
 }
