@@ -571,16 +571,12 @@ TEST_F(GameLoopTest, BotReachesLevel8)
 // focus loss pauses a running game, and a quit stands against its batch.
 namespace {
 
-class GameDesktopTest : public HarnessTest {
+class GameDesktopTest : public GameLoopTest {
 protected:
     void SetUp() override
     {
-        HarnessTest::SetUp();
-        bot_reset();
-        bot_playing = 0;
-        bot_fire = 0;
-        highscore = 1 << 30;  // no name entry
-        harness_set_time_limit(60 * 1000);
+        GameLoopTest::SetUp();
+        harness_set_time_limit(60 * 1000);  // a pause that never ends fails fast
     }
 };
 
