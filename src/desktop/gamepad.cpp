@@ -207,11 +207,6 @@ const PadLayout *gamepad_setup(const char *name, int buttons, int axes, int hats
     return &layout;
 }
 
-const PadLayout *gamepad_layout()
-{
-    return pad_on ? &layout : nullptr;
-}
-
 static int axis_step(int value)
 {
     return value < -DEAD_ZONE ? -1 : value > DEAD_ZONE ? 1 : 0;

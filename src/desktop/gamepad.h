@@ -40,8 +40,6 @@ const PadLayout *pad_layout_for(const char *name, int buttons, int axes, int hat
 // installed; tests call it to stand in for a pad. Returns the layout in use, or
 // null when joystick 0's events pass untouched.
 const PadLayout *gamepad_setup(const char *name, int buttons, int axes, int hats);
-// The layout in use, or null.
-const PadLayout *gamepad_layout();
 
 // The filter's part: a button, axis or hat event of a pad is replaced by the
 // console button presses and releases it means and dropped (returns 0); every

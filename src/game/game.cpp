@@ -95,8 +95,9 @@ static void press(int button)
     }
 }
 
-// The mouse steers the stack and fires as B; a window that loses the focus pauses
-// the game as Start would (not after game over).
+// The mouse steers the stack and fires as B, or after game over goes on as R (the
+// press-escape prompt), so the mouse alone gets back to the title; a window that
+// loses the focus pauses the game as Start would (not after game over).
 static void desktop_input(const SDL_Event *event)
 {
     int px, py;
@@ -105,7 +106,7 @@ static void desktop_input(const SDL_Event *event)
         steer_buckets(px);
         break;
     case MOUSE_LEFT:
-        press(BUTTON_B);
+        press(game_over == 1 ? BUTTON_R : BUTTON_B);
         break;
     }
     if (is_focus_loss(event))

@@ -56,8 +56,13 @@ int pausescreen()
                 done = 1;
                 result = PAUSE_QUIT;
                 closed = 1;
-            } else if (mouse_action(&ev, &px, &py) == MOUSE_LEFT) {
-                done = 1;  // a click resumes, as Start does
+            } else {
+                // A left click resumes, as Start does; a right click leaves, as R does.
+                int action = mouse_action(&ev, &px, &py);
+                if (action == MOUSE_LEFT || action == MOUSE_RIGHT)
+                    done = 1;
+                if (action == MOUSE_RIGHT)
+                    result = PAUSE_LEAVE;
             }
         }
 

@@ -634,7 +634,7 @@ TEST_F(GameDesktopTest, ThePointerSteersTheStackAtTheSticksSpeedAndStopsUnderIt)
     look("look-game-stack-under-pointer.png");
 }
 
-TEST_F(GameDesktopTest, ALeftClickFiresAndThePointerIsHiddenOnlyDuringTheGame)
+TEST_F(GameDesktopTest, ALeftClickFiresOrAfterGameOverLeavesAndThePointerHidesDuringTheGame)
 {
     int hidden = -1, go_before = -1, go_after = -1;
     play_game(0, [&](int n) {
@@ -659,6 +659,19 @@ TEST_F(GameDesktopTest, ALeftClickFiresAndThePointerIsHiddenOnlyDuringTheGame)
     EXPECT_EQ(go_before, 0);
     EXPECT_EQ(go_after, 1);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    // After game over a left click goes back to the title, as the prompt's Escape.
+    int frames = 0;
+    EXPECT_EQ(play_game(0, [&](int n) {
+        frames = n;
+        if (n == 2)
+            players[0].num_buckets = 0;
+        if (n == 4)
+            send_mouse_click(SDL_BUTTON_LEFT, 100, 100);
+        if (n == 10)
+            push_press(BUTTON_R);  // the click was not taken
+    }), 0);
+    EXPECT_EQ(frames, 5);  // the frame that read the click was the last
 }
 
 TEST_F(GameDesktopTest, AFocusLossPausesARunningGameOnly)

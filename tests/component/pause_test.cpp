@@ -15,7 +15,7 @@ namespace {
 
 // One event of a batch: a press (+n), a release (-n), the quit event (QUIT), or a
 // left click (CLICK, through the real event filter).
-enum { QUIT = 1000, CLICK = 1001 };
+enum { QUIT = 1000, CLICK = 1001, RIGHT_CLICK = 1002 };
 using Batch = std::vector<int>;
 
 void push_batch(const Batch &batch)
@@ -25,6 +25,8 @@ void push_batch(const Batch &batch)
             push_quit();
         else if (e == CLICK)
             send_mouse_click(SDL_BUTTON_LEFT, 320, 240);
+        else if (e == RIGHT_CLICK)
+            send_mouse_click(SDL_BUTTON_RIGHT, 320, 240);
         else
             push_button(e < 0 ? -e : e, e > 0);
     }
@@ -78,6 +80,7 @@ const struct PauseCase {
     {"a closed window quits", {{QUIT}}, 5, PAUSE_QUIT, 1, 5},
     {"a left click resumes", {{CLICK}}, 5, PAUSE_RESUME, 1, 5},
     {"a left click after 11 still leaves", {{+11, CLICK}}, 5, PAUSE_LEAVE, 1, 5},
+    {"a right click leaves the game", {{RIGHT_CLICK}}, 5, PAUSE_LEAVE, 1, 5},
     // A quit stands against everything after it in its batch.
     {"quit, then 8", {{QUIT, +8, -8}}, 5, PAUSE_QUIT, 1, 5},
     {"quit, then 11", {{QUIT, +11}}, 5, PAUSE_QUIT, 1, 5},
