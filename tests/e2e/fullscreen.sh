@@ -45,8 +45,9 @@ e2e_shot full-no-fire
 e2e_wait_until 5 e2e_game_shows full-prompt "$fx $fy $fw $fh" "$IMG/press-fire.png" ||
     e2e_fail "the prompt stopped blinking in full screen"
 
-# The arrows still reach the game: the stack leaves the wall.
-e2e_tap Right
+# The arrows still reach the game: the stack leaves the wall (held for more
+# than the three frames of 24 pixels that clear its 64).
+e2e_tap Right 0.5
 e2e_shot full-moved
 [ "$(e2e_bucket_rows full-moved)" -eq 0 ] || e2e_fail "Right did not move the stack in full screen"
 [ "$(e2e_game_differs full-moved 32 352 576 96)" -gt 3000 ] || e2e_fail "the stack is gone after Right"
