@@ -2,8 +2,8 @@
 #include "frame/optionsfile.h"
 #include "frame/safefile.h"
 #include "frame/settings.h"
+#include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -13,10 +13,13 @@ static const char *const options_file = "fizzwick.dat";
 // write_options renames it over fizzwick.dat once everything is written.
 static char pending_temp[SAFEFILE_TEMP_MAX];
 
-static void warn_options(const char *mode, int error)
+// A file that never ends (a link to /dev/zero) must not hold up the start.
+enum { READ_LIMIT = 1 << 20 };
+
+// what: "open the options file for read:", "... for write:" or "write the options file:".
+static void warn_options(const char *what, int error)
 {
-    fprintf(stderr, "\nWarning: I could not open the options file ");
-    fprintf(stderr, "%s", strcmp(mode, "r") == 0 ? "for read:" : "for write:");
+    fprintf(stderr, "\nWarning: I could not %s", what);
     fprintf(stderr, "\n%s\nThe error that occured was:\n%s\n\n", options_file, strerror(error));
 }
 
@@ -26,10 +29,27 @@ FILE *open_option_file(const char *mode)
     if (strcmp(mode, "w") == 0)
         file = open_replacement(options_file, pending_temp);
     else
-        file = fopen(options_file, mode);
+        file = open_for_reading(options_file);
     if (file == nullptr)
-        warn_options(mode, errno);
+        warn_options(strcmp(mode, "r") == 0 ? "open the options file for read:"
+                                            : "open the options file for write:", errno);
     return file;
+}
+
+// The number at the start of text as atoi reads it (blanks, a sign, the digits),
+// limited to 0..MAX_VOLUME; a number too large for an int must not wrap around into range.
+static int read_volume(const char *text)
+{
+    while (isspace((unsigned char)*text))
+        text++;
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        text++;
+    int value = 0;
+    for (; isdigit((unsigned char)*text); text++)
+        if (value <= MAX_VOLUME)
+            value = value * 10 + (*text - '0');
+    return negative ? 0 : clamp_volume(value);
 }
 
 // Applies one line (its newline already removed) to the settings.
@@ -42,9 +62,9 @@ static void apply_option(const char *line)
     } else if (strncmp(line, "diff2=", 6) == 0) {
         if (strcmp(line + 6, "hard") == 0) width[1] = 1;
     } else if (strncmp(line, "effects=", 8) == 0) {
-        effects_volume = clamp_volume(atoi(line + 8));
+        effects_volume = read_volume(line + 8);
     } else if (strncmp(line, "music=", 6) == 0) {
-        music_volume = clamp_volume(atoi(line + 6));
+        music_volume = read_volume(line + 6);
     }
 }
 
@@ -54,9 +74,16 @@ void read_options()
     if (file == nullptr)
         return;
     char line[512];
+    long taken = 0;
     // A read that ends at the end of the file is not used: a last line
     // without its newline counts for nothing.
-    while (fgets(line, sizeof line, file) != nullptr && !feof(file)) {
+    while (taken < READ_LIMIT) {
+        memset(line, 'x', sizeof line);  // so that only this read's newline is found
+        if (fgets(line, sizeof line, file) == nullptr || feof(file))
+            break;
+        // A read takes everything up to its newline, else a whole piece (NUL bytes included).
+        const char *newline = (const char *)memchr(line, '\n', sizeof line - 1);
+        taken += newline != nullptr ? newline - line + 1 : (long)sizeof line - 1;
         size_t len = strlen(line);
         if (len == 0)
             continue;
@@ -108,8 +135,9 @@ void write_options()
             width[1] == 1 ? "hard" : "normal",
             DEFAULT_EFFECTS_VOLUME, DEFAULT_MUSIC_VOLUME,
             effects_volume, music_volume);
-    // A full disk or a failed rename keeps the old file whole; say so like a failed open.
+    // A full disk or a failed rename keeps the old file whole (or, written in
+    // place, as much of it as the disk allowed).
     if (commit_replacement(file, pending_temp) != 0)
-        warn_options("w", errno);
+        warn_options("write the options file:", errno);
     sync();
 }

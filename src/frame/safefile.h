@@ -1,13 +1,21 @@
-// Replacing a small file so that a crash or a full disk never leaves it empty or cut.
+// Saving a small file so that a crash or a full disk never leaves it empty or cut,
+// while writing wherever a plain open for writing would have written.
 #pragma once
 #include <cstdio>
 
 enum { SAFEFILE_TEMP_MAX = 4096 + 8 };  // a whole path and ".new"
 
-// Opens a temporary file "<file>.new" next to path (next to the file a symlinked path
-// points at) for writing, with the old file's permissions, and puts its name in temp;
-// returns null (errno set) when it cannot be created or path exists but may not be written.
+// Opens path for saving. A regular file (the one a symlinked path points at, also
+// one a dangling link names) is replaced: the stream writes a temporary "<file>.new"
+// beside it, with the old file's permissions, and its name goes into temp. Where no
+// temporary file can be made beside it, and for what is not a regular file (a
+// device, a FIFO), the stream writes into the file itself and temp is left empty.
+// Returns null (errno set) where a plain open for writing would fail too.
 FILE *open_replacement(const char *path, char temp[SAFEFILE_TEMP_MAX]);
-// Flushes, syncs and closes file, then renames temp over the file it replaces.
-// Returns 0 on success; on any failure removes temp, keeps the old file and returns -1 (errno set).
+// Flushes, syncs and closes file; renames temp over the file it replaces, or cuts
+// a file written in place to what was written. Returns 0 on success; on any failure
+// removes temp, keeps the old file and returns -1 (errno set).
 int commit_replacement(FILE *file, const char *temp);
+// Opens path for reading without waiting for a writer (a FIFO nobody writes reads
+// as empty); null with errno set when it cannot be opened.
+FILE *open_for_reading(const char *path);

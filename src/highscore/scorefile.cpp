@@ -23,7 +23,7 @@ void set_default_score()
 
 int loadscore()
 {
-    FILE *file = fopen(score_file, "r");
+    FILE *file = open_for_reading(score_file);
     if (file == nullptr) {
         set_default_score();
         return 1;

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +111,11 @@ TEST_F(OptionsFile, ReaderTableOfLines)
         // A piece of 511 loses its last character, here the digit 3.
         {"cut piece", "effects=" + std::string(502, '0') + "3" + "4\n", {0, 2, 2, 0, 5}},
         {"long junk line", long_line + "music=8\n", {0, 2, 2, 7, 8}},
+        // Numbers too large for an int are limited like the others, not wrapped around.
+        {"huge numbers", "effects=4294967297\nmusic=-4294967297\n", {0, 2, 2, 8, 0}},
+        {"endless digits", "effects=" + std::string(400, '9') + "\nmusic=+3\n", {0, 2, 2, 8, 3}},
+        // Reading stops after 1 MiB: the line that ends there counts, the next does not.
+        {"1 MiB read", std::string((1 << 20) - 8 - 1, '#') + "\nmusic=6\neffects=2\n", {0, 2, 2, 7, 6}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,30 +182,44 @@ TEST_F(OptionsFile, MissingFileWarnsAndKeepsDefaults)
     EXPECT_EQ(current(), (Settings{0, 2, 2, 7, 5}));
 }
 
-TEST_F(OptionsFile, WriteFailuresWarnAndKeepTheOldFileWhole)
+TEST_F(OptionsFile, FailedWriteWarnsAndKeepsTheOldFileWhole)
 {
-    // The temporary file cannot be created (a folder is in its way, which stops
-    // root as well): the open warning, and the old file is untouched.
+    // A disk that fills up while the new file is written (a file size limit stands
+    // in for it): the write warning, and the old file is untouched.
     write_raw("music=3\n");
-    mkdir("fizzwick.dat.new", 0755);
-    testing::internal::CaptureStderr();
-    write_options();
-    std::string err = testing::internal::GetCapturedStderr();
-    rmdir("fizzwick.dat.new");
+    chmod("fizzwick.dat", 0666);
+    std::string err;
+    EXPECT_EQ(run_unprivileged([] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  struct rlimit limit = {100, 100};
+                  setrlimit(RLIMIT_FSIZE, &limit);
+                  write_options();
+                  return 0;
+              }, &err), 0);
     EXPECT_EQ(err,
-              "\nWarning: I could not open the options file for write:\n"
-              "fizzwick.dat\nThe error that occured was:\nIs a directory\n\n");
-    EXPECT_EQ(read_raw(), "music=3\n");
-
-    // A full disk: the temporary file opens but its data cannot be stored.
-    ASSERT_EQ(symlink("/dev/full", "fizzwick.dat.new"), 0);
-    testing::internal::CaptureStderr();
-    write_options();
-    err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("for write:\nfizzwick.dat\nThe error that occured was:\nNo space left on device\n"),
-              std::string::npos) << err;
+              "\nWarning: I could not write the options file:\n"
+              "fizzwick.dat\nThe error that occured was:\nFile too large\n\n");
     EXPECT_EQ(read_raw(), "music=3\n");
     EXPECT_EQ(access("fizzwick.dat.new", F_OK), -1);
+}
+
+// The reader never waits: not for the end of an endless device, not for a FIFO's writer.
+TEST_F(OptionsFile, EndlessOrSilentSourcesReadAsDefaults)
+{
+    ASSERT_EQ(mkfifo("fizzwick.dat", 0666), 0);
+    testing::internal::CaptureStderr();
+    read_options();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(current(), (Settings{0, 2, 2, 7, 5}));
+    unlink("fizzwick.dat");
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a zero device needs root to be made";
+    ASSERT_EQ(mknod("zero", S_IFCHR | 0666, makedev(1, 5)), 0);
+    ASSERT_EQ(symlink("zero", "fizzwick.dat"), 0);
+    read_options();
+    EXPECT_EQ(current(), (Settings{0, 2, 2, 7, 5}));
+    unlink("zero");
 }
 
 TEST_F(OptionsFile, ReadOnlyFileWarnsAndStaysAsItIs)

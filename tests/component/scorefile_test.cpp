@@ -2,9 +2,12 @@
 #include "harness.h"
 #include "frame/display.h"
 #include "highscore/scorefile.h"
+#include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,12 +24,6 @@ static void write_bytes(const std::string &bytes)
 {
     std::ofstream file("highscore.dat", std::ios::binary | std::ios::trunc);
     file << bytes;
-}
-
-// savescore(value) as a player who may not write a read-only file (see run_unprivileged).
-static int savescore_unprivileged(int value, std::string *said)
-{
-    return run_unprivileged([value] { return savescore(value); }, said);
 }
 
 class ScoreFile : public HarnessTest {
@@ -105,31 +102,31 @@ TEST_F(ScoreFile, FailedSaveIsSilentReturnsOneAndKeepsTheOldRecord)
 {
     ASSERT_EQ(savescore(600), 0);
     const std::string before = read_bytes("highscore.dat");
-    // Creation blocked (also for root), then a full disk.
-    mkdir("highscore.dat.new", 0755);
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(savescore(900), 1);
-    rmdir("highscore.dat.new");
-    ASSERT_EQ(symlink("/dev/full", "highscore.dat.new"), 0);
-    EXPECT_EQ(savescore(900), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(read_bytes("highscore.dat"), before);
-    EXPECT_EQ(access("highscore.dat.new", F_OK), -1);
-    if (geteuid() != 0) {
-        chmod(".", 0555);
-        EXPECT_EQ(savescore(900), 1);
-        chmod(".", 0755);
+    struct Case {
+        const char *name;
+        mode_t mode;  // of highscore.dat
+        std::function<int()> save;
+    };
+    const Case cases[] = {
+        // A disk that fills up while the record is written (a file size limit stands in for it).
+        {"full disk", 0666, [] {
+             signal(SIGXFSZ, SIG_IGN);
+             struct rlimit limit = {10, 10};
+             setrlimit(RLIMIT_FSIZE, &limit);
+             return savescore(900);
+         }},
+        // A read-only file in a writable folder is not replaced behind its back.
+        {"read-only file", 0444, [] { return savescore(900); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chmod("highscore.dat", c.mode);
+        std::string said;
+        EXPECT_EQ(run_unprivileged(c.save, &said), 1);
+        EXPECT_EQ(said, "");
+        EXPECT_EQ(read_bytes("highscore.dat"), before);
+        EXPECT_EQ(access("highscore.dat.new", F_OK), -1);
     }
-
-    // A read-only file in a writable folder is not replaced behind its back.
-    chmod("highscore.dat", 0444);
-    std::string said;
-    EXPECT_EQ(savescore_unprivileged(900, &said), 1);
-    EXPECT_EQ(said, "");
-    EXPECT_EQ(read_bytes("highscore.dat"), before);
-    EXPECT_EQ(access("highscore.dat.new", F_OK), -1);
 }
 
 TEST_F(ScoreFile, ScreenshotWritesTheScreenAndReplacesTheLastOne)

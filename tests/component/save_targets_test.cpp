@@ -1,0 +1,254 @@
+// Where fizzwick.dat and highscore.dat are saved to when they are not plain files in
+// a writable folder: the saves write wherever a plain open for writing would, and
+// replace nothing but the regular file they were asked to save.
+#include "harness.h"
+#include "frame/optionsfile.h"
+#include "highscore/scorefile.h"
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static std::string read_file(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+static void write_file(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+static bool exists(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+static ino_t inode(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The two saves, each as "did it report success", with what a plain save writes.
+struct Saver {
+    const char *file;
+    std::function<bool()> save;
+    std::string content;
+};
+
+static std::vector<Saver> savers()
+{
+    std::vector<Saver> all = {
+        {"fizzwick.dat", [] {
+             testing::internal::CaptureStderr();
+             write_options();
+             std::string err = testing::internal::GetCapturedStderr();
+             fputs(err.c_str(), stderr);  // for a child's caller to read
+             return err.empty();
+         }, ""},
+        {"highscore.dat", [] { return savescore(4321) == 0; }, ""},
+    };
+    // What each writes into a plain file is the content every other case must get.
+    for (Saver &s : all) {
+        unlink(s.file);
+        EXPECT_TRUE(s.save());
+        s.content = read_file(s.file);
+        unlink(s.file);
+    }
+    return all;
+}
+
+// Runs body in a child whose real ids are nobody's and whose effective group is
+// egid: a game installed set-group-id to the group that owns its files.
+static int run_setgid(gid_t egid, const std::function<int()> &body)
+{
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setregid(65534, egid) != 0 || setreuid(65534, 65534) != 0)
+            _exit(99);
+        _exit(body());
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class SaveTargets : public HarnessTest {
+protected:
+    void TearDown() override
+    {
+        chmod("shared", 0755);
+        for (const char *name : {"fizzwick.dat", "fizzwick.dat.new", "highscore.dat", "highscore.dat.new",
+                                 "conf", "shared", "victim", "node"})
+            std::filesystem::remove_all(name);
+    }
+};
+
+TEST_F(SaveTargets, DevicesAndFifosAreWrittenIntoNeverReplaced)
+{
+    for (const Saver &s : savers()) {
+        SCOPED_TRACE(s.file);
+        const std::string file = s.file;
+
+        // A FIFO without a reader fails at once instead of holding up the exit;
+        // with a reader, the reader gets the whole file.
+        ASSERT_EQ(mkfifo(s.file, 0666), 0);
+        EXPECT_FALSE(s.save());
+        int reader = open(s.file, O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_TRUE(s.save());
+        char buffer[4096];
+        ssize_t n = read(reader, buffer, sizeof buffer);
+        close(reader);
+        EXPECT_EQ(std::string(buffer, n > 0 ? (size_t)n : 0), s.content);
+        struct stat st;
+        ASSERT_EQ(lstat(s.file, &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_FALSE(exists(file + ".new"));
+        unlink(s.file);
+
+        if (geteuid() != 0)
+            continue;  // making a device needs root
+        // The usual way to stop a game from saving: a link to a null device.
+        ASSERT_EQ(mknod("node", S_IFCHR | 0666, makedev(1, 3)), 0);
+        ASSERT_EQ(symlink("node", s.file), 0);
+        EXPECT_TRUE(s.save());
+        ASSERT_EQ(lstat(s.file, &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        ASSERT_EQ(stat("node", &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(st.st_rdev, makedev(1, 3));
+        EXPECT_FALSE(exists("node.new"));
+        unlink("node");
+        unlink(s.file);
+    }
+}
+
+TEST_F(SaveTargets, LinksAndWhatLiesWhereTheTemporaryFileGoes)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &file)> prepare;
+        const char *saved_in;  // the file that must hold the content afterwards
+        bool replaced;         // a new file took the old one's place (else written in place)
+        std::function<void(const std::string &file)> check;
+    };
+    const Case cases[] = {
+        // A dangling link: the file it names is made, the link stays.
+        {"dangling link", [](const std::string &file) {
+             mkdir("conf", 0755);
+             symlink(("conf/" + file).c_str(), file.c_str());
+         }, "conf/", true, [](const std::string &file) {
+             struct stat st;
+             EXPECT_EQ(lstat(file.c_str(), &st), 0);
+             EXPECT_TRUE(S_ISLNK(st.st_mode));
+             EXPECT_FALSE(exists("conf/" + file + ".new"));
+         }},
+        // A temporary file left by a kill, read-only even: it goes, and the save still replaces.
+        {"stale temporary file", [](const std::string &file) {
+             write_file(file, "old");
+             write_file(file + ".new", "half a fi");
+             chmod((file + ".new").c_str(), 0400);
+         }, "", true, [](const std::string &file) { EXPECT_FALSE(exists(file + ".new")); }},
+        // A link in the temporary file's place is never written through.
+        {"link as temporary file", [](const std::string &file) {
+             write_file(file, "old");
+             write_file("victim", "untouched");
+             symlink("victim", (file + ".new").c_str());
+         }, "", false, [](const std::string &file) {
+             EXPECT_EQ(read_file("victim"), "untouched");
+             struct stat st;
+             EXPECT_EQ(lstat((file + ".new").c_str(), &st), 0);
+             EXPECT_TRUE(S_ISLNK(st.st_mode));
+         }},
+        {"folder as temporary file", [](const std::string &file) {
+             write_file(file, "old");
+             mkdir((file + ".new").c_str(), 0755);
+         }, "", false, [](const std::string &file) {
+             struct stat st;
+             EXPECT_EQ(stat((file + ".new").c_str(), &st), 0);
+             EXPECT_TRUE(S_ISDIR(st.st_mode));
+         }},
+    };
+    for (const Saver &s : savers()) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(s.file) + ": " + c.name);
+            c.prepare(s.file);
+            const std::string where = c.saved_in + std::string(s.file);
+            ino_t before = inode(where);
+            EXPECT_TRUE(s.save());
+            EXPECT_EQ(read_file(where), s.content);
+            if (!c.replaced) {
+                EXPECT_EQ(inode(where), before);
+            }
+            c.check(s.file);
+            TearDown();
+        }
+    }
+}
+
+// A shared game folder the player may not write, holding files the player may:
+// saved in place, cut to the new length; with no file there, the save fails as a
+// plain open would.
+TEST_F(SaveTargets, UnwritableFolderIsWrittenInPlace)
+{
+    for (const Saver &s : savers()) {
+        SCOPED_TRACE(s.file);
+        const std::string file = s.file, shared = "shared/" + file;
+        mkdir("shared", 0755);
+        write_file(shared, std::string(3000, '#') + "\n");  // longer than either new content
+        chmod(shared.c_str(), 0666);
+        ino_t before = inode(shared);
+        chmod("shared", 0555);
+        ASSERT_EQ(symlink(shared.c_str(), s.file), 0);
+        std::string said;
+        EXPECT_EQ(run_unprivileged([&s] { return s.save() ? 0 : 1; }, &said), 0) << said;
+        EXPECT_EQ(read_file(shared), s.content);
+        EXPECT_EQ(inode(shared), before);
+
+        chmod("shared", 0755);
+        unlink(shared.c_str());
+        chmod("shared", 0555);
+        EXPECT_EQ(run_unprivileged([&s] { return s.save() ? 0 : 1; }, &said), 1);
+        if (file == "fizzwick.dat") {
+            EXPECT_EQ(said,
+                      "\nWarning: I could not open the options file for write:\n"
+                      "fizzwick.dat\nThe error that occured was:\nPermission denied\n\n");
+        }
+        EXPECT_FALSE(exists(shared));
+        TearDown();
+    }
+}
+
+// Permission is asked with the ids the game runs as: a set-group-id game whose
+// group may write the files saves them although its player could not.
+TEST_F(SaveTargets, SetGroupIdGameSavesWithItsGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to change its ids";
+    const gid_t games = 4242;
+    struct stat folder;
+    ASSERT_EQ(stat(".", &folder), 0);
+    chmod(".", 0777);
+    for (const Saver &s : savers()) {
+        SCOPED_TRACE(s.file);
+        write_file(s.file, "old");
+        ASSERT_EQ(chown(s.file, 0, games), 0);
+        chmod(s.file, 0664);
+        EXPECT_EQ(run_setgid(games, [&s] { return s.save() ? 0 : 1; }), 0);
+        EXPECT_EQ(read_file(s.file), s.content);
+    }
+    chmod(".", folder.st_mode & 07777);
+}
