@@ -3,7 +3,8 @@
 # those missing), builds with warnings as errors and runs every test (component,
 # asset, packaging, benchmark guard and end-to-end under Xvfb), prints the
 # frame-cost benchmark's table, then builds again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs the component tests.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs the component tests,
+# and last fuzzes the two file readers briefly (tests/fuzz/run.sh).
 #   ./run-tests.sh              everything
 #   ./run-tests.sh --packages   only print the Debian packages the tests need
 # BUILD_DIR (default build-check; the sanitizer build goes to BUILD_DIR-sanitize)
@@ -19,6 +20,7 @@ packages=(
     xmp openmpt123 mikmod
     desktop-file-utils appstream man-db file
     valgrind
+    clang libclang-rt-dev
 )
 
 # --packages: print the list and stop (.ci/run installs from it).
@@ -52,6 +54,9 @@ cmake --build "$build-sanitize" -j "$jobs"
 (cd "$build-sanitize" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure -j "$jobs" -L component) || failed+=("component tests in $build-sanitize")
+
+echo "== Fuzzing the options reader and the score loader"
+tests/fuzz/run.sh || failed+=("fuzz targets")
 
 if [ ${#failed[@]} -gt 0 ]; then
     printf '== FAILED: %s\n' "${failed[@]}"
