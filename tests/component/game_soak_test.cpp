@@ -101,8 +101,8 @@ TEST(Soak, ManyGamesInAllModesUnderButtonStorms)
            games, frames, overs, quits, refusals);
     EXPECT_EQ(refusals, 0) << "first in game " << first_refusal;
     if (games >= 200)
-        printf("soak: resident %ld kB after game 10, %ld kB after game 200\n", resident_at_10 / 1024,
-               resident_at_200 / 1024);
+        printf("soak: resident %ld kB after game 10, %ld kB after game 200, %ld kB after game %d\n",
+               resident_at_10 / 1024, resident_at_200 / 1024, resident_bytes() / 1024, games);
 #ifdef SOAK_UNDER_ASAN
     // The sanitizers' own bookkeeping makes the resident size meaningless here.
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "LeakSanitizer found leaks (see above)";
