@@ -1,6 +1,7 @@
 // The end of a run: everything released, then the console's launcher takes over.
 #include "frame/entry.h"
 #include "frame/display.h"
+#include "frame/platform.h"
 #include "frame/settings.h"
 #include <unistd.h>
 
@@ -16,4 +17,5 @@ void fw_shutdown()
     int moved = chdir("/usr/gp2x");
     (void)moved;
     execl("/usr/gp2x/gp2xmenu", "/usr/gp2x/gp2xmenu", (char *)nullptr);
+    run_ended();
 }

@@ -1,5 +1,6 @@
 // fizzwick.dat: read once at start-up, written once at the end of a run.
 #include "frame/optionsfile.h"
+#include "frame/platform.h"
 #include "frame/safefile.h"
 #include "frame/settings.h"
 #include <cctype>
@@ -139,5 +140,5 @@ void write_options()
     // place, as much of it as the disk allowed).
     if (commit_replacement(file, pending_temp) != 0)
         warn_options("write the options file:", errno);
-    sync();
+    saves_written();
 }

@@ -1,11 +1,12 @@
 // Start-up: SDL, joystick, audio, video mode, icon, and every asset behind the loading bar.
 #include "frame/setup.h"
-#include "desktop/controls.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
+#include "frame/platform.h"
 #include "frame/settings.h"
 #include <SDL_image.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,7 +83,7 @@ static void load_image(int i)
     SDL_Surface *loaded = IMG_Load(image_names[i]);
     if (loaded == nullptr)
         file_failure("\nError: I couldn't load a graphics file:", image_names[i]);
-    images[i] = SDL_DisplayFormat(loaded);
+    images[i] = display_format(loaded);
     if (images[i] == nullptr)
         file_failure("\nError: I couldn't convert a file to the display format:", image_names[i]);
     if (i == IMG_BACKGROUND) {
@@ -93,8 +94,7 @@ static void load_image(int i)
         if (background_copy == nullptr)
             file_failure("\nError: I couldn't convert a file to the display format:", image_names[i]);
     }
-    if (SDL_SetColorKey(images[i], SDL_SRCCOLORKEY | SDL_RLEACCEL,
-                        SDL_MapRGB(images[i]->format, 255, 255, 255)) == -1)
+    if (set_white_colour_key(images[i]) == -1)
         file_failure("\nError: I could not set the color key for the file:", image_names[i]);
     SDL_FreeSurface(loaded);
 }
@@ -106,7 +106,7 @@ static void build_zen_background()
         SDL_Rect rect = {fill.x, fill.y, fill.w, fill.h};
         my_fillrect(plain, &rect, SDL_MapRGB(plain->format, fill.r, fill.g, fill.b));
     }
-    zen_background = SDL_DisplayFormat(plain);
+    zen_background = display_format(plain);
     SDL_FreeSurface(plain);
 }
 
@@ -224,7 +224,7 @@ void setup()
         }
     }
     SDL_WM_SetCaption("Fizzwick", "Fizzwick");
-    install_desktop_controls();
+    install_controls();
     seticon();
 
     for (int i = 0; i < IMG_COUNT; i++) {

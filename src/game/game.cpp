@@ -12,6 +12,7 @@
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
+#include "frame/platform.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
 #include "game/bomber.h"
@@ -205,11 +206,12 @@ static void handle_miss()
 
 static void pace()
 {
-    if (SDL_GetTicks() >= frame_start + NO_SLEEP_AFTER_MS)
+    if (SDL_GetTicks() >= frame_start + NO_SLEEP_AFTER_MS) {
+        frame_wait(0);
         return;
+    }
     int wait = (int)(frame_start + FRAME_MS - SDL_GetTicks());
-    if (wait > 0)
-        SDL_Delay(wait);
+    frame_wait(wait > 0 ? wait : 0);
 }
 
 // Who signs the best score: player 0 first, then player 1; -1 for nobody.

@@ -10,6 +10,7 @@
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
+#include "frame/platform.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
 #include "highscore/scorefile.h"
@@ -127,7 +128,7 @@ int sign_highscore(int who)
 
     for (;;) {
         SDL_Event ev;
-        if (!SDL_WaitEvent(&ev))
+        if (!wait_event(&ev))
             ev.type = SDL_NOEVENT;
 
         // The mouse as buttons: a left click adds (B), a right click finishes (Start),

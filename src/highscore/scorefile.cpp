@@ -1,6 +1,7 @@
 // highscore.dat: one 20-byte record, the name (NUL-terminated in 16 bytes) then
 // the score as a little-endian signed 32-bit integer; and the BMP screenshot.
 #include "highscore/scorefile.h"
+#include "frame/platform.h"
 #include "frame/safefile.h"
 #include <cstdio>
 #include <cstring>
@@ -60,14 +61,12 @@ int savescore(int value)
         return 1;
     fwrite(record, 1, RECORD_BYTES, file);
     int result = commit_replacement(file, temp) == 0 ? 0 : 1;
-    sync();
+    saves_written();
     return result;
 }
 
 void screencapture(SDL_Surface *surface, const char *file)
 {
-    SDL_RWops *stream = SDL_RWFromFile(file, "wb");
-    if (stream != nullptr)
-        SDL_SaveBMP_RW(surface, stream, 1);
+    write_screenshot(surface, file);
     sync();
 }

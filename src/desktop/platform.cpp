@@ -1,0 +1,47 @@
+// The desktop side of the platform seams: plain SDL 1.2 and POSIX.
+#include "frame/platform.h"
+#include "desktop/controls.h"
+#include <unistd.h>
+
+void install_controls()
+{
+    install_desktop_controls();
+}
+
+int wait_event(SDL_Event *event)
+{
+    return SDL_WaitEvent(event);
+}
+
+void frame_wait(int ms)
+{
+    if (ms > 0)
+        SDL_Delay((Uint32)ms);
+}
+
+SDL_Surface *display_format(SDL_Surface *surface)
+{
+    return SDL_DisplayFormat(surface);
+}
+
+int set_white_colour_key(SDL_Surface *surface)
+{
+    return SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                           SDL_MapRGB(surface->format, 255, 255, 255));
+}
+
+void write_screenshot(SDL_Surface *surface, const char *file)
+{
+    SDL_RWops *stream = SDL_RWFromFile(file, "wb");
+    if (stream != nullptr)
+        SDL_SaveBMP_RW(surface, stream, 1);
+}
+
+void saves_written()
+{
+    sync();
+}
+
+void run_ended()
+{
+}

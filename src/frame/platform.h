@@ -1,0 +1,25 @@
+// The few places where the desktop and the browser differ, one function each.
+// src/desktop/platform.cpp holds the desktop's (plain SDL 1.2), src/web/platform.cpp
+// the browser's; the build picks one.
+#pragma once
+#include <SDL.h>
+
+// Turns keys into the console's buttons and key repeat off; called by setup once
+// video is up.
+void install_controls();
+// Waits for the next event, as SDL_WaitEvent: 1 with an event, 0 on an error.
+int wait_event(SDL_Event *event);
+// Waits out the rest of a game frame (ms may be 0). The browser only draws and
+// plays sound while the game waits, so there it always hands over, even for 0.
+void frame_wait(int ms);
+// A copy of surface in the display's format, as SDL_DisplayFormat; null on failure.
+SDL_Surface *display_format(SDL_Surface *surface);
+// Makes the pixels that the display shows as pure white transparent when the
+// surface is drawn; -1 on failure, as SDL_SetColorKey.
+int set_white_colour_key(SDL_Surface *surface);
+// Writes the display to a picture file named file (desktop: that BMP); silent on failure.
+void write_screenshot(SDL_Surface *surface, const char *file);
+// Called after fizzwick.dat or highscore.dat was written: makes the write last.
+void saves_written();
+// Called when the launcher could not be started at the end of a run.
+void run_ended();
