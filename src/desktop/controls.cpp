@@ -97,16 +97,3 @@ int desktop_event_filter(const SDL_Event *event)
         return 1;
     }
 }
-
-void install_desktop_controls()
-{
-    SDL_EnableKeyRepeat(0, 0);
-    SDL_Joystick *joystick = SDL_NumJoysticks() > 0 ? SDL_JoystickOpen(0) : nullptr;
-    if (joystick != nullptr) {
-        gamepad_setup(SDL_JoystickName(0), SDL_JoystickNumButtons(joystick),
-                      SDL_JoystickNumAxes(joystick), SDL_JoystickNumHats(joystick));
-    } else {
-        gamepad_setup(nullptr, 0, 0, 0);
-    }
-    SDL_SetEventFilter(desktop_event_filter);
-}

@@ -1,7 +1,21 @@
 // The desktop side of the platform seams: plain SDL 1.2 and POSIX.
 #include "frame/platform.h"
 #include "desktop/controls.h"
+#include "desktop/gamepad.h"
 #include <unistd.h>
+
+void install_desktop_controls()
+{
+    SDL_EnableKeyRepeat(0, 0);
+    SDL_Joystick *joystick = SDL_NumJoysticks() > 0 ? SDL_JoystickOpen(0) : nullptr;
+    if (joystick != nullptr) {
+        gamepad_setup(SDL_JoystickName(0), SDL_JoystickNumButtons(joystick),
+                      SDL_JoystickNumAxes(joystick), SDL_JoystickNumHats(joystick));
+    } else {
+        gamepad_setup(nullptr, 0, 0, 0);
+    }
+    SDL_SetEventFilter(desktop_event_filter);
+}
 
 void install_controls()
 {

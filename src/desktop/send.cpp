@@ -1,10 +1,11 @@
 // Console button events queued by the desktop layer in place of what it translates.
 #include "desktop/send.h"
+#include <cstring>
 
 void push_console_button(int button, int down)
 {
     SDL_Event event;
-    SDL_memset(&event, 0, sizeof event);
+    memset(&event, 0, sizeof event);
     event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
     event.jbutton.type = event.type;
     event.jbutton.which = 0;

@@ -1,6 +1,7 @@
 // The screen plumbing every screen's loop shares.
 #include "frame/screens.h"
 #include <cstdlib>
+#include <cstring>
 #include "frame/display.h"
 #include "frame/settings.h"
 
@@ -38,7 +39,7 @@ int poll_unless_quitting(SDL_Event *event, int quitting)
 void pass_quit_on()
 {
     SDL_Event event;
-    SDL_memset(&event, 0, sizeof event);
+    memset(&event, 0, sizeof event);
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
 }

@@ -1,0 +1,55 @@
+# The browser build: emcmake cmake -S . -B build-web && cmake --build build-web
+# leaves index.html, fizzwick.js, fizzwick.wasm and fizzwick.data in build-web,
+# ready for any static web server. It uses emscripten's own SDL 1.2, SDL_image and
+# SDL_mixer (no downloads), and libxmp built from the distribution's source
+# package for the music.
+
+set(FIZZWICK_WEB_OPT "-O2" CACHE STRING "Optimisation for the browser build")
+# No debug information in what the page downloads.
+set(CMAKE_BUILD_TYPE Release)
+set(CMAKE_EXECUTABLE_SUFFIX ".js")
+
+# libxmp, built once per build folder; the script prints the version it used.
+set(FIZZWICK_XMP_DIR ${CMAKE_BINARY_DIR}/libxmp)
+set(FIZZWICK_XMP_LIB ${FIZZWICK_XMP_DIR}/install/lib/libxmp.a)
+add_custom_command(OUTPUT ${FIZZWICK_XMP_LIB}
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/web/build-libxmp.sh ${FIZZWICK_XMP_DIR}
+  COMMENT "libxmp for WebAssembly, from the source package"
+  VERBATIM)
+add_custom_target(libxmp_web DEPENDS ${FIZZWICK_XMP_LIB})
+
+# The desktop's key translation serves the page's keys too; its platform side
+# (SDL's event filter, the files' sync) is the web layer's own here.
+file(GLOB FIZZWICK_WEB_SOURCES CONFIGURE_DEPENDS
+  src/frame/*.cpp src/game/*.cpp src/options/*.cpp src/highscore/*.cpp src/desktop/*.cpp
+  src/web/*.cpp)
+list(REMOVE_ITEM FIZZWICK_WEB_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/desktop/platform.cpp)
+add_executable(fizzwick ${FIZZWICK_WEB_SOURCES})
+add_dependencies(fizzwick libxmp_web)
+target_include_directories(fizzwick PRIVATE src ${FIZZWICK_XMP_DIR}/install/include)
+target_compile_definitions(fizzwick PRIVATE FIZZWICK_VERSION="${PROJECT_VERSION}" LIBXMP_STATIC)
+target_compile_options(fizzwick PRIVATE ${FIZZWICK_WEB_OPT})
+target_link_libraries(fizzwick PRIVATE ${FIZZWICK_XMP_LIB})
+
+set(FIZZWICK_WEB_EXPORTS
+  _main _malloc _free _web_key _web_music_open _web_music_render _web_music_version
+  # emscripten's IMG_Load calls these through Module, which optimisation would drop.
+  _stbi_load _stbi_load_from_memory _stbi_image_free)
+string(REPLACE ";" "," FIZZWICK_WEB_EXPORTS "${FIZZWICK_WEB_EXPORTS}")
+target_link_options(fizzwick PRIVATE
+  ${FIZZWICK_WEB_OPT}
+  "SHELL:-s ASYNCIFY=1"
+  "SHELL:-s STB_IMAGE=1"
+  "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+  "SHELL:-s ENVIRONMENT=web"
+  "SHELL:-s EXPORTED_FUNCTIONS=${FIZZWICK_WEB_EXPORTS}"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=FS,UTF8ToString"
+  -lidbfs.js
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/web/prerun.js"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/fizzwick/data"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/data/MANIFEST")
+set_property(TARGET fizzwick APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/web/prerun.js)
+
+# The page of our own (emscripten's HTML output would need htmlmin).
+configure_file(${CMAKE_SOURCE_DIR}/src/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

@@ -1,0 +1,134 @@
+// The browser side of the platform seams, on emscripten's SDL 1.2. Every screen
+// runs its own blocking loop; built with ASYNCIFY, each sleep hands the browser
+// its turn to draw, play sound and deliver keys.
+#include "frame/platform.h"
+#include "desktop/controls.h"
+#include <emscripten.h>
+#include <cstring>
+
+// The page's key codes (KeyboardEvent.keyCode) of the keys the desktop layer
+// knows, as SDL keys. emscripten's SDL misses some (- and =), so the page hands
+// keys here instead of to SDL.
+struct PageKey {
+    int code;
+    SDLKey key;
+};
+static const PageKey page_keys[] = {
+    /* code  key */
+    {  38, SDLK_UP },
+    {  40, SDLK_DOWN },
+    {  37, SDLK_LEFT },
+    {  39, SDLK_RIGHT },
+    {  13, SDLK_RETURN },
+    {  32, SDLK_SPACE },
+    {  27, SDLK_ESCAPE },
+    {   9, SDLK_TAB },
+    {  80, SDLK_p },
+    {   8, SDLK_BACKSPACE },
+    {  46, SDLK_DELETE },
+    { 123, SDLK_F12 },
+    { 187, SDLK_EQUALS },    // = and +, Chromium and Safari
+    {  61, SDLK_EQUALS },    // = and +, Firefox
+    { 107, SDLK_KP_PLUS },
+    { 189, SDLK_MINUS },     // Chromium and Safari
+    { 173, SDLK_MINUS },     // Firefox
+    { 109, SDLK_KP_MINUS },
+    {  81, SDLK_q },
+    {  49, SDLK_1 },
+    {  50, SDLK_2 },
+    {  51, SDLK_3 },
+    {  52, SDLK_4 },
+};
+
+// Called by the page for every key press and release (never for a repeat):
+// returns 1 for a key of the game, which the page then keeps from scrolling.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_key(int code, int down)
+{
+    for (const PageKey &entry : page_keys) {
+        if (entry.code != code)
+            continue;
+        SDL_Event event;
+        memset(&event, 0, sizeof event);
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = entry.key;
+        desktop_event_filter(&event);
+        return 1;
+    }
+    return 0;
+}
+
+void install_controls()
+{
+    // Keys come through web_key, so SDL's own key handling stays off
+    // (the page sets doNotCaptureKeyboard) and nothing repeats. The music joins
+    // the mixer's audio output, which Mix_OpenAudio has opened by now.
+    EM_ASM({
+        if (typeof SDL != 'undefined' && SDL.audioContext)
+            Module['startMusicOutput'](SDL.audioContext);
+    });
+}
+
+int wait_event(SDL_Event *event)
+{
+    while (!SDL_PollEvent(event))
+        emscripten_sleep(10);
+    return 1;
+}
+
+void frame_wait(int ms)
+{
+    emscripten_sleep(ms > 0 ? (unsigned)ms : 0);
+    EM_ASM({
+        if (Module['onGameFrame'])
+            Module['onGameFrame']();
+    });
+}
+
+SDL_Surface *display_format(SDL_Surface *surface)
+{
+    // Every surface here is the canvas's 32-bit RGBA: a copy is the conversion.
+    return SDL_ConvertSurface(surface, surface->format, 0);
+}
+
+int set_white_colour_key(SDL_Surface *surface)
+{
+    // emscripten ignores colour keys; its blits draw canvases, which honour alpha.
+    // Transparent is what the desktop's 16-bit display keys out: every colour that
+    // 5-6-5 bits round to white, so both show the same pixels.
+    if (SDL_LockSurface(surface) != 0)
+        return -1;
+    Uint8 *pixel = (Uint8 *)surface->pixels;
+    int count = surface->w * surface->h;
+    for (int i = 0; i < count; i++, pixel += 4) {
+        int white = pixel[0] >= 248 && pixel[1] >= 252 && pixel[2] >= 248;
+        pixel[3] = white ? 0 : 255;
+    }
+    SDL_UnlockSurface(surface);
+    return 0;
+}
+
+void write_screenshot(SDL_Surface *, const char *)
+{
+    // The page offers the canvas as a PNG download; nothing is written here.
+    EM_ASM({
+        if (Module['onScreenshot'])
+            Module['onScreenshot']();
+    });
+}
+
+void saves_written()
+{
+    EM_ASM({
+        if (Module['onSavesWritten'])
+            Module['onSavesWritten']();
+    });
+}
+
+void run_ended()
+{
+    EM_ASM({
+        if (Module['onRunEnded'])
+            Module['onRunEnded']();
+    });
+}

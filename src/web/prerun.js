@@ -1,0 +1,81 @@
+// The web layer's side in the page's script, run before the game's main: the
+// game's folder, the saves on IndexedDB, the music's audio output and the hooks
+// that src/web/platform.cpp calls.
+(function () {
+  var HOME = '/fizzwick';            // the working folder; data/ is preloaded below it
+  var SAVES = '/fizzwick-saves';     // on IndexedDB
+  var SAVED_FILES = ['fizzwick.dat', 'highscore.dat'];
+
+  function copyFile(from, to) {
+    var info = FS.analyzePath(from);
+    if (!info.exists || info.object.isFolder) return;
+    FS.writeFile(to, FS.readFile(from));
+  }
+
+  Module['savesSynced'] = 0;
+  Module['preRun'] = Module['preRun'] || [];
+  Module['preRun'].push(function () {
+    FS.mkdirTree(HOME);
+    FS.mkdir(SAVES);
+    FS.mount(IDBFS, {}, SAVES);
+    FS.chdir(HOME);
+    addRunDependency('fizzwick-saves');
+    // The game reads and writes its files in its own folder, on the same rules as
+    // on the desktop; they are copied in from IndexedDB before it starts ...
+    FS.syncfs(true, function (error) {
+      if (error) {
+        err('Warning: the saved settings and best score could not be read: ' + error);
+      } else {
+        SAVED_FILES.forEach(function (name) { copyFile(SAVES + '/' + name, HOME + '/' + name); });
+      }
+      removeRunDependency('fizzwick-saves');
+    });
+  });
+
+  // ... and copied out to IndexedDB after every save.
+  Module['onSavesWritten'] = function () {
+    SAVED_FILES.forEach(function (name) { copyFile(HOME + '/' + name, SAVES + '/' + name); });
+    FS.syncfs(false, function (error) {
+      if (error) err('Warning: the settings or the best score could not be kept: ' + error);
+      else Module['savesSynced']++;
+    });
+  };
+
+  // The music: libxmp renders into a script processor on the mixer's audio context.
+  var music = null;
+  Module['startMusicOutput'] = function (context) {
+    if (music || !context) return;
+    Module['audioContext'] = context;
+    var frames = 4096;
+    var rate = context.sampleRate;
+    var step = rate > 48000 ? 2 : 1;     // libxmp renders at most 48000 a second
+    var left = _malloc(frames * 4), right = _malloc(frames * 4);
+    var node = context.createScriptProcessor(frames, 0, 2);
+    var analyser = context.createAnalyser();
+    analyser.fftSize = 2048;
+    Module['_web_music_open'](rate / step);
+    node.onaudioprocess = function (event) {
+      var out = event.outputBuffer;
+      var n = out.length / step;
+      Module['_web_music_render'](left, right, n);
+      var l = HEAPF32.subarray(left >> 2, (left >> 2) + n);
+      var r = HEAPF32.subarray(right >> 2, (right >> 2) + n);
+      var outL = out.getChannelData(0), outR = out.getChannelData(1);
+      for (var i = 0; i < out.length; i++) {
+        outL[i] = l[(i / step) | 0];
+        outR[i] = r[(i / step) | 0];
+      }
+    };
+    node.connect(analyser);
+    analyser.connect(context.destination);
+    music = { node: node, analyser: analyser, samples: new Float32Array(analyser.fftSize) };
+  };
+  // The loudest music sample of the last moment that went to the audio output, 0..1.
+  Module['musicLevel'] = function () {
+    if (!music) return 0;
+    music.analyser.getFloatTimeDomainData(music.samples);
+    var peak = 0;
+    for (var i = 0; i < music.samples.length; i++) peak = Math.max(peak, Math.abs(music.samples[i]));
+    return peak;
+  };
+})();

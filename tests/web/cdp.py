@@ -1,0 +1,119 @@
+"""A small DevTools-protocol driver for Debian's chromium, headless.
+
+Browser() starts chromium with a fresh profile and opens one page; the page's
+methods send DevTools commands over its websocket and wait for the answers.
+"""
+import base64
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import urllib.request
+
+import websocket
+
+
+class Failure(Exception):
+    pass
+
+
+class Browser:
+    def __init__(self, chromium="chromium", log=None):
+        self.profile = tempfile.mkdtemp(prefix="fizzwick-chromium-")
+        flags = [
+            "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+            "--disable-background-networking", "--disable-component-update",
+            "--disable-sync", "--user-data-dir=" + self.profile,
+            "--remote-debugging-port=0", "--window-size=1100,800", "about:blank",
+        ]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        self.log = log or open(os.devnull, "w")
+        self.process = subprocess.Popen([chromium] + flags, stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=self.log)
+        port = self._port()
+        with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=10) as answer:
+            targets = json.load(answer)
+        page = next(t for t in targets if t.get("type") == "page")
+        self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=60,
+                                                  suppress_origin=True)
+        self.next_id = 0
+        self.events = []
+        self.send("Page.enable")
+        self.send("Runtime.enable")
+
+    def _port(self):
+        path = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            if self.process.poll() is not None:
+                raise Failure("chromium ended at start (status %d)" % self.process.returncode)
+            try:
+                with open(path) as f:
+                    first = f.readline().strip()
+                if first:
+                    return int(first)
+            except (OSError, ValueError):
+                pass
+            time.sleep(0.05)
+        raise Failure("chromium opened no DevTools port within 30 s")
+
+    def send(self, method, **params):
+        self.next_id += 1
+        mine = self.next_id
+        self.socket.send(json.dumps({"id": mine, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == mine:
+                if "error" in message:
+                    raise Failure("%s: %s" % (method, message["error"]))
+                return message.get("result", {})
+            if "method" in message:
+                self.events.append(message)
+
+    def evaluate(self, expression):
+        """The value of a JavaScript expression in the page (promises are awaited)."""
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=True)
+        if "exceptionDetails" in result:
+            details = result["exceptionDetails"]
+            text = details.get("exception", {}).get("description") or details.get("text")
+            raise Failure("in the page: %s" % text)
+        return result["result"].get("value")
+
+    def key(self, code, down, name=""):
+        """Presses or lets go of the key with that KeyboardEvent.keyCode."""
+        self.send("Input.dispatchKeyEvent", type="rawKeyDown" if down else "keyUp",
+                  windowsVirtualKeyCode=code, nativeVirtualKeyCode=code, key=name, code=name)
+
+    def screenshot(self, path):
+        data = self.send("Page.captureScreenshot", format="png")["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def console(self):
+        """Console lines and uncaught exceptions seen so far, as text."""
+        lines = []
+        for event in self.events:
+            if event["method"] == "Runtime.consoleAPICalled":
+                args = event["params"]["args"]
+                lines.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+            elif event["method"] == "Runtime.exceptionThrown":
+                details = event["params"]["exceptionDetails"]
+                lines.append("exception: %s" % details.get("exception", {}).get("description", details.get("text")))
+        return lines
+
+    def close(self):
+        try:
+            self.socket.close()
+        except Exception:
+            pass
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
