@@ -4,7 +4,7 @@
 # SDL_mixer (no downloads), and libxmp built from the distribution's source
 # package for the music.
 
-set(FIZZWICK_WEB_OPT "-O2" CACHE STRING "Optimisation for the browser build")
+set(FIZZWICK_WEB_OPT "-Os" CACHE STRING "Optimisation for the browser build")
 # No debug information in what the page downloads.
 set(CMAKE_BUILD_TYPE Release)
 set(CMAKE_EXECUTABLE_SUFFIX ".js")
@@ -38,7 +38,10 @@ set(FIZZWICK_WEB_EXPORTS
 string(REPLACE ";" "," FIZZWICK_WEB_EXPORTS "${FIZZWICK_WEB_EXPORTS}")
 target_link_options(fizzwick PRIVATE
   ${FIZZWICK_WEB_OPT}
+  # Every screen's loop sleeps; only direct calls lead to a sleep, which keeps
+  # ASYNCIFY's extra code small.
   "SHELL:-s ASYNCIFY=1"
+  "SHELL:-s ASYNCIFY_IGNORE_INDIRECT=1"
   "SHELL:-s STB_IMAGE=1"
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s ENVIRONMENT=web"
@@ -48,8 +51,14 @@ target_link_options(fizzwick PRIVATE
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/web/prerun.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/fizzwick/data"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/data/MANIFEST")
+# emscripten's optimiser needs Debian's node-acorn, which some node builds do not
+# look for by themselves.
+set_property(TARGET fizzwick PROPERTY RULE_LAUNCH_LINK
+  "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+# The data package is made at link time: a changed asset links again.
+file(GLOB_RECURSE FIZZWICK_WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set_property(TARGET fizzwick APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/web/prerun.js)
+  ${CMAKE_SOURCE_DIR}/src/web/prerun.js ${FIZZWICK_WEB_DATA})
 
 # The page of our own (emscripten's HTML output would need htmlmin).
 configure_file(${CMAKE_SOURCE_DIR}/src/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

@@ -54,6 +54,7 @@
     var analyser = context.createAnalyser();
     analyser.fftSize = 2048;
     Module['_web_music_open'](rate / step);
+    out('Music: libxmp ' + UTF8ToString(Module['_web_music_version']()) + ' at ' + rate / step + ' Hz');
     node.onaudioprocess = function (event) {
       var out = event.outputBuffer;
       var n = out.length / step;

@@ -1,0 +1,440 @@
+#!/usr/bin/python3
+"""The web build in Debian's chromium, headless, end to end.
+
+  browser_test.py WEB_BUILD NATIVE_BUILD [OUT]
+
+Serves WEB_BUILD from 127.0.0.1, loads the page in a fresh profile and plays:
+the title and a game start must equal, pixel for pixel once both are reduced to
+the game's 16-bit colours, the desktop build's own screens (NATIVE_BUILD/fizzwick
+under Xvfb); the music must reach the page's audio output and fall silent at
+music volume 0; a bomb is caught; the best score is signed and found again after
+a reload; Exit shows the page's goodbye. Prints the page-ready time, the game's
+frame intervals and the download sizes (figures only: timings never fail it).
+Screenshots stay in OUT (default: WEB_BUILD/Testing/browser).
+"""
+import functools
+import gzip
+import http.server
+import os
+import shutil
+import socketserver
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from PIL import Image, ImageChops
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cdp import Browser, Failure  # noqa: E402
+
+KEYS = {  # KeyboardEvent.keyCode and key names
+    "Enter": 13, "Space": 32, "Escape": 27, "Tab": 9, "ArrowLeft": 37, "ArrowRight": 39,
+    "ArrowDown": 40, "Minus": 189, "Equal": 187,
+}
+SCORE_BOX = (416, 0, 608, 40)      # where the score is drawn, top right
+SIZE = (640, 480)
+
+
+def to_16_bit(image):
+    """The picture as the game's 5-6-5 display holds it."""
+    r, g, b = image.convert("RGB").split()
+    return Image.merge("RGB", (r.point(lambda v: v >> 3 << 3), g.point(lambda v: v >> 2 << 2),
+                               b.point(lambda v: v >> 3 << 3)))
+
+
+def differing(a, b):
+    """Pixels that differ, and their bounding box."""
+    diff = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v else 0)
+    return sum(1 for v in diff.getdata() if v), diff.getbbox()
+
+
+def log(text):
+    print(text, flush=True)
+
+
+# --- The desktop build's screens, under Xvfb ---------------------------------
+
+class Desktop:
+    def __init__(self, binary, data, out):
+        self.out = out
+        self.work = tempfile.mkdtemp(prefix="fizzwick-desktop-")
+        os.symlink(data, os.path.join(self.work, "data"))
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "640x480x16",
+                                      "-noreset", "-nolisten", "tcp"], pass_fds=(write,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number, SDL_AUDIODRIVER="dummy")
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.game = subprocess.Popen([binary], cwd=self.work, env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = None
+        for _ in range(100):
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Fizzwick$"],
+                                   env=self.env, capture_output=True, text=True).stdout.split()
+            if found:
+                self.window = found[0]
+                break
+            time.sleep(0.1)
+        if not self.window:
+            raise Failure("the desktop build opened no window")
+        self.xdotool("mousemove", "--window", self.window, "320", "470")
+        self.xdotool("windowfocus", "--sync", self.window)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + list(args), env=self.env, check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def tap(self, name):
+        self.xdotool("keydown", name)
+        time.sleep(0.12)
+        self.xdotool("keyup", name)
+
+    def shot(self):
+        path = os.path.join(self.work, "shot.png")
+        xwd = subprocess.run(["xwd", "-id", self.window, "-silent"], env=self.env,
+                             capture_output=True, check=True).stdout
+        subprocess.run(["convert", "xwd:-", path], input=xwd, check=True)
+        return to_16_bit(Image.open(path))
+
+    def steady(self, seconds=20):
+        """The screen once two shots 0.3 s apart agree."""
+        deadline = time.time() + seconds
+        last = self.shot()
+        while time.time() < deadline:
+            time.sleep(0.3)
+            now = self.shot()
+            if differing(now, last)[0] == 0:
+                return now
+            last = now
+        raise Failure("the desktop screen never settled")
+
+    def phases(self, seconds):
+        """The distinct screens shown during that time (the game's blinking texts)."""
+        found = []
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            image = self.shot()
+            if all(differing(image, seen)[0] for seen in found):
+                found.append(image)
+            time.sleep(0.04)
+        return found
+
+    def close(self):
+        for process in (self.game, self.xvfb):
+            process.kill()
+            process.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def desktop_references(native_build, data, out):
+    desktop = Desktop(os.path.join(native_build, "fizzwick"), data, out)
+    try:
+        time.sleep(1.5)
+        title = desktop.steady()
+        title.save(os.path.join(out, "desktop-title.png"))
+        desktop.tap("Return")
+        time.sleep(1.0)
+        game = desktop.phases(2.0)
+        for i, image in enumerate(game):
+            image.save(os.path.join(out, "desktop-game-%d.png" % i))
+        return title, game
+    finally:
+        desktop.close()
+
+
+# --- The page ------------------------------------------------------------------
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript"})
+
+    def log_message(self, *args):
+        pass
+
+
+class Page:
+    def __init__(self, browser, url, out):
+        self.browser = browser
+        self.url = url
+        self.out = out
+        self.held = set()
+
+    def canvas(self):
+        data = self.browser.evaluate("document.getElementById('canvas').toDataURL('image/png')")
+        import base64
+        import io
+        return to_16_bit(Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))))
+
+    def wait_for(self, wanted, what, seconds=20):
+        """Polls the canvas until it equals one of the wanted pictures; returns the time."""
+        start = time.time()
+        best = None
+        while time.time() - start < seconds:
+            image = self.canvas()
+            for picture in wanted:
+                count, box = differing(image, picture)
+                if count == 0:
+                    return time.time() - start, image
+                if best is None or count < best[0]:
+                    best = (count, box, image)
+            time.sleep(0.02)
+        if best:
+            best[2].save(os.path.join(self.out, "mismatch-%s.png" % what.replace(" ", "-")))
+            raise Failure("%s: the canvas never matched the desktop's (closest: %d pixels differ in %s)"
+                          % (what, best[0], best[1]))
+        raise Failure("%s: no canvas" % what)
+
+    def press(self, name):
+        self.browser.key(KEYS[name], True, name)
+
+    def release(self, name):
+        self.browser.key(KEYS[name], False, name)
+
+    def tap(self, name, pause=0.15):
+        self.press(name)
+        time.sleep(0.08)
+        self.release(name)
+        time.sleep(pause)
+
+    def hold(self, name):
+        for other in list(self.held):
+            if other != name:
+                self.release(other)
+                self.held.discard(other)
+        if name and name not in self.held:
+            self.press(name)
+            self.held.add(name)
+
+    def shot(self, name):
+        self.browser.screenshot(os.path.join(self.out, name + ".png"))
+
+    def music_peak(self, seconds):
+        peak = 0.0
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            peak = max(peak, self.browser.evaluate("Module.musicLevel()"))
+            time.sleep(0.05)
+        return peak
+
+
+# Runs in the page, on the canvas as it is: one small answer per look, so that
+# watching the game costs it next to nothing.
+PROBE = """window.fizzwickProbe = (function () {
+  var context = document.getElementById('canvas').getContext('2d');
+  var box = %s, score = null;
+  function grab() { return context.getImageData(box[0], box[1], box[2] - box[0], box[3] - box[1]).data; }
+  function columns(data, top, bottom, test) {
+    var first = -1, last = -1;
+    for (var x = 32; x < 608; x++)
+      for (var y = top; y < bottom; y += 4) {
+        var i = (y * 640 + x) * 4;
+        if (test(data[i], data[i + 1], data[i + 2])) { if (first < 0) first = x; last = x; break; }
+      }
+    return first < 0 ? null : [first, last];
+  }
+  function bucket(r, g, b) { return b > 150 && b > r + 60; }
+  function bomb(r, g, b) { return r < 64 && g < 64 && b < 64; }
+  return function () {
+    var now = grab();
+    if (score === null) score = now;
+    var changed = false;
+    for (var i = 0; i < now.length; i++) if (now[i] !== score[i]) { changed = true; break; }
+    var data = context.getImageData(0, 0, 640, 480).data;
+    var target = null;
+    for (var top = 320; top > 130 && target === null; top -= 32) {
+      var found = columns(data, top, top + 32, bomb);
+      if (found && found[1] - found[0] < 40) target = (found[0] + found[1]) / 2;
+    }
+    return [changed, columns(data, 352, 448, bucket), target];
+  };
+})(); true""" % list(SCORE_BOX)
+
+
+def catch_a_bomb(page, play_for=10, seconds=60):
+    """Follows the lowest falling bomb with the buckets until the score has changed
+    and play_for seconds have passed."""
+    page.browser.evaluate(PROBE)
+    page.browser.evaluate("fizzwickProbe()")   # the score as it stands
+    page.tap("Space")
+    start = time.time()
+    caught = False
+    while time.time() < start + seconds:
+        changed, buckets, target = page.browser.evaluate("fizzwickProbe()")
+        caught = caught or changed
+        if caught and time.time() > start + play_for:
+            page.hold(None)
+            return
+        if buckets is None or target is None:
+            page.hold(None)
+        else:
+            middle = (buckets[0] + buckets[1]) / 2
+            page.hold("ArrowLeft" if target < middle - 12 else
+                      "ArrowRight" if target > middle + 12 else None)
+        time.sleep(0.03)
+    page.hold(None)
+    raise Failure("no bomb caught in %d s" % seconds)
+
+
+SEED_SCORE = """new Promise(function (done, fail) {
+  var record = new Uint8Array(20);
+  record.set(new TextEncoder().encode('NOBODY'));
+  FS.writeFile('/fizzwick-saves/highscore.dat', record);
+  FS.syncfs(false, function (error) { error ? fail(String(error)) : done(true); });
+})"""
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    web = os.path.abspath(sys.argv[1])
+    native = os.path.abspath(sys.argv[2])
+    out = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else os.path.join(web, "Testing", "browser")
+    source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    os.makedirs(out, exist_ok=True)
+    for name in ("index.html", "fizzwick.js", "fizzwick.wasm", "fizzwick.data"):
+        if not os.path.isfile(os.path.join(web, name)):
+            raise Failure("no %s in %s" % (name, web))
+
+    log("== desktop screens under Xvfb")
+    title, game_start = desktop_references(native, os.path.join(source, "data"), out)
+    log("   title, and %d phases of a game start" % len(game_start))
+
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=web))
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+    browser = Browser(log=open(os.path.join(out, "chromium.log"), "w"))
+    page = Page(browser, url, out)
+    figures = {}
+    try:
+        log("== title")
+        browser.send("Page.navigate", url=url)
+        figures["ready"], _ = page.wait_for([title], "title")
+        page.shot("browser-title")
+
+        # A best score of 0 on file, so that one catch is a new best score.
+        browser.evaluate(SEED_SCORE)
+        browser.send("Page.reload", ignoreCache=False)
+        time.sleep(0.3)
+        page.wait_for([title], "title after reload")
+
+        log("== game start")
+        before = browser.evaluate("Module.audioContext ? Module.audioContext.state : 'none'")
+        page.tap("Enter")
+        after = browser.evaluate("Module.audioContext ? Module.audioContext.state : 'none'")
+        if after != "running":
+            raise Failure("the audio output is %r after the first key (was %r)" % (after, before))
+        log("   audio output %s before the first key, %s after it" % (before, after))
+        page.wait_for(game_start, "game start", seconds=10)
+        page.shot("browser-game")
+
+        log("== music")
+        heard = page.music_peak(1.5)
+        if heard < 0.01:
+            raise Failure("no music reached the audio output (peak %.4f)" % heard)
+        for _ in range(5):
+            page.tap("Minus", 0.1)        # music 5 -> 0 (effects 7 -> 2)
+        time.sleep(0.6)
+        silent = page.music_peak(1.0)
+        if silent != 0.0:
+            raise Failure("music still heard at volume 0 (peak %.4f)" % silent)
+        for _ in range(5):
+            page.tap("Equal", 0.1)
+        back = page.music_peak(1.5)
+        if back < 0.01:
+            raise Failure("the music did not come back at volume 5 (peak %.4f)" % back)
+        log("   peak %.3f at volume 5, %.3f at 0, %.3f at 5 again" % (heard, silent, back))
+
+        log("== catch a bomb")
+        browser.evaluate("Module.frameTimes = []; Module.onGameFrame = function () "
+                         "{ Module.frameTimes.push(performance.now()); }; true")
+        catch_a_bomb(page)
+        page.canvas().save(os.path.join(out, "browser-caught.png"))
+        page.shot("browser-caught-page")
+        times = browser.evaluate("Module.frameTimes")
+        intervals = sorted(b - a for a, b in zip(times, times[1:]))
+        if len(intervals) < 20:
+            raise Failure("only %d game frames recorded" % len(times))
+        figures["frames"] = len(intervals)
+        figures["median"] = statistics.median(intervals)
+        figures["p99"] = intervals[min(len(intervals) - 1, int(len(intervals) * 0.99))]
+        figures["p95"] = intervals[int(len(intervals) * 0.95)]
+
+        log("== sign the best score")
+        synced = browser.evaluate("Module.savesSynced")
+        page.tap("Escape", 1.0)                     # leave: a new best score asks for the name
+        for name in ("Space", "ArrowRight", "Space"):
+            page.tap(name, 0.3)                     # A, then B
+        page.tap("Tab", 0.5)                        # done
+        deadline = time.time() + 10
+        while browser.evaluate("Module.savesSynced") <= synced:
+            if time.time() > deadline:
+                raise Failure("the signed score never reached IndexedDB")
+            time.sleep(0.1)
+        page.wait_for([title], "title after the name entry")
+
+        log("== reload and find it")
+        browser.send("Page.reload", ignoreCache=False)
+        time.sleep(0.3)
+        page.wait_for([title], "title after the last reload")
+        record = browser.evaluate("Array.from(FS.readFile('highscore.dat'))")
+        name = bytes(record[:16]).split(b"\0")[0].decode()
+        score = int.from_bytes(bytes(record[16:20]), "little", signed=True)
+        if name != "AB" or score < 1:
+            raise Failure("after the reload highscore.dat holds %r with %d" % (name, score))
+        for _ in range(4):
+            page.tap("ArrowDown", 0.1)
+        page.tap("Enter", 4.0)
+        screen = page.canvas()
+        screen.save(os.path.join(out, "browser-highscore.png"))
+        page.shot("browser-highscore-page")
+        # The sprayed lettering: a high score screen with its paint, not the title.
+        if differing(screen, title)[0] < 5000:
+            raise Failure("the high score screen did not show")
+        log("   %s with %d, kept over the reload" % (name, score))
+
+        log("== exit")
+        page.tap("Escape", 0.5)
+        page.wait_for([title], "title after the high score screen")
+        page.tap("Escape", 0.3)
+        page.tap("Enter", 1.0)
+        goodbye = browser.evaluate("document.getElementById('overlay').hidden ? '' : "
+                                   "document.getElementById('message').textContent")
+        if "Thanks for playing" not in (goodbye or ""):
+            raise Failure("Exit did not show the goodbye (page says %r)" % goodbye)
+        page.shot("browser-exit")
+    except Failure:
+        page.shot("failure")
+        print("--- page console:\n" + "\n".join(browser.console()[-40:]), file=sys.stderr)
+        raise
+    finally:
+        browser.close()
+        server.shutdown()
+
+    sizes = {name: os.path.getsize(os.path.join(web, name))
+             for name in ("fizzwick.js", "fizzwick.wasm", "fizzwick.data")}
+    packed = sum(len(gzip.compress(open(os.path.join(web, name), "rb").read(), 9)) for name in sizes)
+    log("== figures (targets: ready < 1.5 s; frames 45 +-1 ms median, p99 < 50 ms; "
+        "download < 2.5 MiB, < 1 MB gzipped)")
+    log("   page ready (title shown): %.2f s" % figures["ready"])
+    log("   game frames: %d intervals, median %.1f ms, p99 %.1f ms"
+        % (figures["frames"], figures["median"], figures["p99"]))
+    log("   sizes: " + ", ".join("%s %d KiB" % (n, s // 1024) for n, s in sizes.items()) +
+        "; together %.2f MiB, gzipped %.2f MB" % (sum(sizes.values()) / 1048576, packed / 1e6))
+    log("== browser test passed")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as failure:
+        print("FAIL: %s" % failure, file=sys.stderr)
+        sys.exit(1)
