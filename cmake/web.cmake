@@ -62,3 +62,17 @@ set_property(TARGET fizzwick APPEND PROPERTY LINK_DEPENDS
 
 # The page of our own (emscripten's HTML output would need htmlmin).
 configure_file(${CMAKE_SOURCE_DIR}/src/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+
+# The music on libxmp, under node on the real modules (ctest in the web build).
+add_executable(web_music_test tests/web/music_test.cpp src/web/music.cpp)
+add_dependencies(web_music_test libxmp_web)
+target_include_directories(web_music_test PRIVATE ${FIZZWICK_XMP_DIR}/install/include)
+target_compile_definitions(web_music_test PRIVATE LIBXMP_STATIC)
+target_link_libraries(web_music_test PRIVATE ${FIZZWICK_XMP_LIB})
+target_link_options(web_music_test PRIVATE -O1 "SHELL:-s ENVIRONMENT=node" "SHELL:-s NODERAWFS=1"
+  "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s WASM_ASYNC_COMPILATION=0")
+set_property(TARGET web_music_test PROPERTY RULE_LAUNCH_LINK
+  "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+enable_testing()
+add_test(NAME web.music COMMAND node ${CMAKE_BINARY_DIR}/web_music_test.js ${CMAKE_SOURCE_DIR}/data)
+set_tests_properties(web.music PROPERTIES LABELS web TIMEOUT 120)

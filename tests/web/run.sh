@@ -33,6 +33,9 @@ JOBS=$jobs cmake --build "$web" -j "$jobs"
 built=$(date +%s)
 echo "== Web build took $((built - started)) s"
 
+echo "== Web music on libxmp, under node"
+(cd "$web" && ctest --output-on-failure -L web </dev/null)
+
 # Debian's python3 modules, whatever python3 comes first on PATH.
 /usr/bin/python3 tests/web/browser_test.py "$web" "$native" "$web/Testing/browser"
 echo "== Browser test took $(($(date +%s) - built)) s; screenshots in $web/Testing/browser"

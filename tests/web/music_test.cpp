@@ -1,0 +1,98 @@
+// The web build's music on libxmp, run under node on the real modules: a tune
+// plays once and is then reported as ended, loops add whole plays, the volume
+// scales what reaches the output, and files that are no module fail to load.
+#include <SDL_mixer.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" void web_music_open(int sample_rate);
+extern "C" void web_music_render(float *left, float *right, int frames);
+
+enum { RATE = 8000, BLOCK = 4096, LIMIT_SECONDS = 1200 };
+static float left[BLOCK], right[BLOCK];
+static int failures = 0;
+
+static void check(int ok, const char *what)
+{
+    printf("%s: %s\n", ok ? "ok" : "FAIL", what);
+    if (!ok)
+        failures++;
+}
+
+// Renders until the tune is reported as ended; returns the frames it lasted,
+// and the loudest sample in *peak.
+static long play_out(float *peak)
+{
+    long frames = 0;
+    *peak = 0;
+    while (Mix_PlayingMusic() && frames < (long)LIMIT_SECONDS * RATE) {
+        web_music_render(left, right, BLOCK);
+        for (int i = 0; i < BLOCK; i++)
+            *peak = fmaxf(*peak, fmaxf(fabsf(left[i]), fabsf(right[i])));
+        frames += BLOCK;
+    }
+    return frames;
+}
+
+int main(int argc, char **argv)
+{
+    const char *data = argc > 1 ? argv[1] : "data";
+    char path[512];
+    snprintf(path, sizeof path, "%s/music/waterfal.mod", data);
+
+    check(Mix_PlayMusic(nullptr, 0) == -1, "playing no music fails");
+    web_music_open(RATE);
+    Mix_Music *tune = Mix_LoadMUS(path);
+    check(tune != nullptr, "waterfal.mod loads");
+    if (tune == nullptr)
+        return 1;
+
+    Mix_VolumeMusic(MIX_MAX_VOLUME);
+    check(Mix_PlayMusic(tune, 0) == 0 && Mix_PlayingMusic() == 1, "a tune plays");
+    float loud;
+    long once = play_out(&loud);
+    check(Mix_PlayingMusic() == 0 && once < (long)LIMIT_SECONDS * RATE, "a tune played once ends and is reported as ended");
+    check(loud > 0.05f, "a playing tune is heard");
+    printf("   once: %.1f s, peak %.3f\n", (double)once / RATE, loud);
+
+    Mix_PlayMusic(tune, 1);
+    float again;
+    long twice = play_out(&again);
+    check(labs(twice - 2 * once) <= 2 * BLOCK, "loops 1 plays the tune twice");
+
+    // Half the volume halves the samples; 0 silences them while the tune goes on.
+    Mix_VolumeMusic(MIX_MAX_VOLUME / 2);
+    Mix_PlayMusic(tune, 0);
+    float half;
+    web_music_render(left, right, BLOCK);
+    half = 0;
+    for (int round = 0; round < 8; round++) {
+        web_music_render(left, right, BLOCK);
+        for (int i = 0; i < BLOCK; i++)
+            half = fmaxf(half, fabsf(left[i]));
+    }
+    check(half > 0.0f && half <= loud / 2 + 1e-6f, "at half volume the samples are at most half as loud");
+    check(Mix_VolumeMusic(-1) == MIX_MAX_VOLUME / 2, "a volume of -1 only asks");
+    Mix_VolumeMusic(0);
+    float silent = 0;
+    for (int round = 0; round < 8; round++) {
+        web_music_render(left, right, BLOCK);
+        for (int i = 0; i < BLOCK; i++)
+            silent = fmaxf(silent, fmaxf(fabsf(left[i]), fabsf(right[i])));
+    }
+    check(silent == 0.0f && Mix_PlayingMusic() == 1, "at volume 0 the tune goes on unheard");
+    Mix_HaltMusic();
+    check(Mix_PlayingMusic() == 0, "a halted tune is not playing");
+    web_music_render(left, right, BLOCK);
+    check(left[0] == 0.0f && left[BLOCK - 1] == 0.0f, "no tune, silence");
+
+    // Neither a missing file nor a file that is no module gives a tune.
+    snprintf(path, sizeof path, "%s/music/no-such-tune.mod", data);
+    check(Mix_LoadMUS(path) == nullptr, "a missing file gives no music");
+    snprintf(path, sizeof path, "%s/sounds/select.wav", data);
+    check(Mix_LoadMUS(path) == nullptr, "a WAV file is no tune");
+    Mix_FreeMusic(tune);
+    return failures == 0 ? 0 : 1;
+}
