@@ -32,7 +32,7 @@ target_compile_options(fizzwick PRIVATE ${FIZZWICK_WEB_OPT})
 target_link_libraries(fizzwick PRIVATE ${FIZZWICK_XMP_LIB})
 
 set(FIZZWICK_WEB_EXPORTS
-  _main _malloc _free _web_key _web_music_open _web_music_render _web_music_version
+  _main _malloc _free _web_key _web_page_closing _web_music_open _web_music_render _web_music_version
   # emscripten's IMG_Load calls these through Module, which optimisation would drop.
   _stbi_load _stbi_load_from_memory _stbi_image_free)
 string(REPLACE ";" "," FIZZWICK_WEB_EXPORTS "${FIZZWICK_WEB_EXPORTS}")

@@ -3,6 +3,7 @@
 // its turn to draw, play sound and deliver keys.
 #include "frame/platform.h"
 #include "desktop/controls.h"
+#include "frame/optionsfile.h"
 #include <emscripten.h>
 #include <cstring>
 
@@ -58,8 +59,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key(int code, int down)
     return 0;
 }
 
+static int started = 0;  // the settings have been read and may be written
+
+// Called by the page when it is closed or reloaded: the settings are written, as
+// when the window is closed on the desktop.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_page_closing()
+{
+    if (started)
+        write_options();
+}
+
 void install_controls()
 {
+    started = 1;
     // Keys come through web_key, so SDL's own key handling stays off
     // (the page sets doNotCaptureKeyboard) and nothing repeats. The music joins
     // the mixer's audio output, which Mix_OpenAudio has opened by now.

@@ -12,6 +12,45 @@
     FS.writeFile(to, FS.readFile(from));
   }
 
+  // A save waits in localStorage, which is written at once, until IndexedDB has
+  // it: a page closed or reloaded right after a save loses nothing.
+  var PENDING = 'fizzwick-pending:';
+  function pendingSaves() {
+    var found = {};
+    try {
+      SAVED_FILES.forEach(function (name) {
+        var text = localStorage.getItem(PENDING + name);
+        if (text !== null) found[name] = text;
+      });
+    } catch (e) { /* no localStorage: IndexedDB alone */ }
+    return found;
+  }
+  function keepPending(name) {
+    try {
+      var bytes = FS.readFile(HOME + '/' + name), text = '';
+      for (var i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
+      localStorage.setItem(PENDING + name, text);
+    } catch (e) { /* no file, or no localStorage */ }
+  }
+  function dropPending(found) {
+    try {
+      Object.keys(found).forEach(function (name) {
+        if (localStorage.getItem(PENDING + name) === found[name]) localStorage.removeItem(PENDING + name);
+      });
+    } catch (e) { /* no localStorage */ }
+  }
+  function syncSaves() {
+    var pending = pendingSaves();
+    FS.syncfs(false, function (error) {
+      if (error) {
+        err('Warning: the settings or the best score could not be kept: ' + error);
+      } else {
+        dropPending(pending);
+        Module['savesSynced']++;
+      }
+    });
+  }
+
   Module['savesSynced'] = 0;
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
@@ -23,23 +62,35 @@
     // The game reads and writes its files in its own folder, on the same rules as
     // on the desktop; they are copied in from IndexedDB before it starts ...
     FS.syncfs(true, function (error) {
-      if (error) {
-        err('Warning: the saved settings and best score could not be read: ' + error);
-      } else {
-        SAVED_FILES.forEach(function (name) { copyFile(SAVES + '/' + name, HOME + '/' + name); });
-      }
+      if (error) err('Warning: the saved settings and best score could not be read: ' + error);
+      var pending = pendingSaves();
+      SAVED_FILES.forEach(function (name) {
+        if (pending[name] !== undefined) {
+          var text = pending[name], bytes = new Uint8Array(text.length);
+          for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+          FS.writeFile(SAVES + '/' + name, bytes);
+        }
+        copyFile(SAVES + '/' + name, HOME + '/' + name);
+      });
+      if (Object.keys(pending).length) syncSaves();
       removeRunDependency('fizzwick-saves');
     });
   });
 
   // ... and copied out to IndexedDB after every save.
   Module['onSavesWritten'] = function () {
-    SAVED_FILES.forEach(function (name) { copyFile(HOME + '/' + name, SAVES + '/' + name); });
-    FS.syncfs(false, function (error) {
-      if (error) err('Warning: the settings or the best score could not be kept: ' + error);
-      else Module['savesSynced']++;
+    SAVED_FILES.forEach(function (name) {
+      copyFile(HOME + '/' + name, SAVES + '/' + name);
+      keepPending(name);
     });
+    syncSaves();
   };
+
+  // Closing or reloading the page ends the run as closing the window does on the
+  // desktop: the settings are written.
+  window.addEventListener('pagehide', function () {
+    if (Module['calledRun'] && Module['_web_page_closing']) Module['_web_page_closing']();
+  });
 
   // The music: libxmp renders into a script processor on the mixer's audio context.
   var music = null;

@@ -390,6 +390,17 @@ def main():
         score = int.from_bytes(bytes(record[16:20]), "little", signed=True)
         if name != "AB" or score < 1:
             raise Failure("after the reload highscore.dat holds %r with %d" % (name, score))
+        log("   %s with %d, kept over the reload" % (name, score))
+
+        log("== settings kept when the page is reloaded without Exit")
+        page.tap("Equal", 0.3)                      # effects 7 -> 8, music 5 -> 6
+        browser.send("Page.reload", ignoreCache=False)
+        time.sleep(0.3)
+        page.wait_for([title], "title after reloading with new volumes")
+        options = browser.evaluate("FS.readFile('fizzwick.dat', {encoding: 'utf8'})")
+        if "effects=8\nmusic=6\n" not in options:
+            raise Failure("the volumes were not kept over a reload:\n" + options)
+
         for _ in range(4):
             page.tap("ArrowDown", 0.1)
         page.tap("Enter", 4.0)
@@ -399,7 +410,6 @@ def main():
         # The sprayed lettering: a high score screen with its paint, not the title.
         if differing(screen, title)[0] < 5000:
             raise Failure("the high score screen did not show")
-        log("   %s with %d, kept over the reload" % (name, score))
 
         log("== exit")
         page.tap("Escape", 0.5)
