@@ -97,6 +97,7 @@
   Module['startMusicOutput'] = function (context) {
     if (music || !context) return;
     Module['audioContext'] = context;
+    if (Module['onAudioReady']) Module['onAudioReady'](context);
     var frames = 4096;
     var rate = context.sampleRate;
     var step = rate > 48000 ? 2 : 1;     // libxmp renders at most 48000 a second
