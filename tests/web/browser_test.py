@@ -32,7 +32,7 @@ from cdp import Browser, Failure  # noqa: E402
 
 KEYS = {  # KeyboardEvent.keyCode and key names
     "Enter": 13, "Space": 32, "Escape": 27, "Tab": 9, "ArrowLeft": 37, "ArrowRight": 39,
-    "ArrowDown": 40, "Minus": 189, "Equal": 187,
+    "ArrowDown": 40, "Minus": 189, "Equal": 187, "F12": 123,
 }
 SCORE_BOX = (416, 0, 608, 40)      # where the score is drawn, top right
 SIZE = (640, 480)
@@ -367,6 +367,19 @@ def main():
         figures["median"] = statistics.median(intervals)
         figures["p99"] = intervals[min(len(intervals) - 1, int(len(intervals) * 0.99))]
         figures["p95"] = intervals[int(len(intervals) * 0.95)]
+
+        log("== screenshot")
+        downloads = os.path.join(out, "downloads")
+        shutil.rmtree(downloads, ignore_errors=True)
+        os.makedirs(downloads)
+        browser.send("Page.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        page.tap("F12", 0.5)
+        shot = os.path.join(downloads, "screenshot.png")
+        deadline = time.time() + 10
+        while not os.path.isfile(shot) and time.time() < deadline:
+            time.sleep(0.1)
+        if not os.path.isfile(shot) or Image.open(shot).size != SIZE:
+            raise Failure("F12 offered no 640 x 480 screenshot.png")
 
         log("== sign the best score")
         synced = browser.evaluate("Module.savesSynced")
