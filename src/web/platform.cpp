@@ -91,6 +91,7 @@ int wait_event(SDL_Event *event)
 void frame_wait(int ms)
 {
     emscripten_sleep(ms > 0 ? (unsigned)ms : 0);
+    // The page may watch the game's pace (the browser test measures it here).
     EM_ASM({
         if (Module['onGameFrame'])
             Module['onGameFrame']();

@@ -8,7 +8,8 @@ the title and a game start must equal, pixel for pixel once both are reduced to
 the game's 16-bit colours, the desktop build's own screens (NATIVE_BUILD/fizzwick
 under Xvfb); the music must reach the page's audio output and fall silent at
 music volume 0; a bomb is caught; the best score is signed and found again after
-a reload; Exit shows the page's goodbye. Prints the page-ready time, the game's
+a reload; Exit shows the page's goodbye; a browser without Web Audio plays
+silent and one without WebAssembly is told so. Prints the page-ready time, the game's
 frame intervals and the download sizes (figures only: timings never fail it).
 Screenshots stay in OUT (default: WEB_BUILD/Testing/browser).
 """
@@ -434,6 +435,24 @@ def main():
         if "Thanks for playing" not in (goodbye or ""):
             raise Failure("Exit did not show the goodbye (page says %r)" % goodbye)
         page.shot("browser-exit")
+
+        log("== a browser without Web Audio, then without WebAssembly")
+        hidden = browser.send("Page.addScriptToEvaluateOnNewDocument",
+                              source="delete window.AudioContext; delete window.webkitAudioContext;")
+        browser.send("Page.reload", ignoreCache=False)
+        time.sleep(0.3)
+        page.wait_for([title], "title without Web Audio")
+        note = browser.evaluate("document.getElementById('note').textContent")
+        if "without sound" not in note:
+            raise Failure("no word about the missing audio (page says %r)" % note)
+        browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=hidden["identifier"])
+        browser.send("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")
+        browser.send("Page.reload", ignoreCache=False)
+        time.sleep(1.0)
+        said = browser.evaluate("document.getElementById('message').textContent")
+        if "needs WebAssembly" not in said:
+            raise Failure("no word about the missing WebAssembly (page says %r)" % said)
+        page.shot("browser-no-webassembly")
     except Failure:
         page.shot("failure")
         print("--- page console:\n" + "\n".join(browser.console()[-40:]), file=sys.stderr)
