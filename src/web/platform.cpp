@@ -100,8 +100,10 @@ void frame_wait(int ms)
 
 SDL_Surface *display_format(SDL_Surface *surface)
 {
-    // Every surface here is the canvas's 32-bit RGBA: a copy is the conversion.
-    return SDL_ConvertSurface(surface, surface->format, 0);
+    // Every surface here is already the canvas's 32-bit RGBA. The caller frees the
+    // surface it converted, so the same one comes back with one more reference.
+    surface->refcount++;
+    return surface;
 }
 
 int set_white_colour_key(SDL_Surface *surface)

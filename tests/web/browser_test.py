@@ -319,6 +319,7 @@ def main():
         log("== title")
         browser.send("Page.navigate", url=url)
         figures["ready"], _ = page.wait_for([title], "title")
+        figures["runtime"] = browser.evaluate("Module.runtimeReadyAt") / 1000
         page.shot("browser-title")
 
         # A best score of 0 on file, so that one catch is a new best score.
@@ -466,7 +467,8 @@ def main():
     packed = sum(len(gzip.compress(open(os.path.join(web, name), "rb").read(), 9)) for name in sizes)
     log("== figures (targets: ready < 1.5 s; frames 45 +-1 ms median, p99 < 50 ms; "
         "download < 2.5 MiB, < 1 MB gzipped)")
-    log("   page ready (title shown): %.2f s" % figures["ready"])
+    log("   page ready (title shown): %.2f s; download, WebAssembly and saves ready after %.2f s"
+        % (figures["ready"], figures["runtime"]))
     log("   game frames: %d intervals, median %.1f ms, p99 %.1f ms"
         % (figures["frames"], figures["median"], figures["p99"]))
     log("   sizes: " + ", ".join("%s %d KiB" % (n, s // 1024) for n, s in sizes.items()) +
