@@ -12,7 +12,8 @@ int wait_event(SDL_Event *event);
 // Waits out the rest of a game frame (ms may be 0). The browser only draws and
 // plays sound while the game waits, so there it always hands over, even for 0.
 void frame_wait(int ms);
-// A copy of surface in the display's format, as SDL_DisplayFormat; null on failure.
+// Surface in the display's format, as SDL_DisplayFormat: the caller still frees the
+// surface it passed. Null on failure.
 SDL_Surface *display_format(SDL_Surface *surface);
 // Makes the pixels that the display shows as pure white transparent when the
 // surface is drawn; -1 on failure, as SDL_SetColorKey.
