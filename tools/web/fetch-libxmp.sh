@@ -35,6 +35,7 @@ if ! apt-get "${apt_options[@]}" update >"$apt_dir/update.log" 2>&1; then
     exit 1
 fi
 if ! (cd "$dest" && apt-get "${apt_options[@]}" source libxmp >"$apt_dir/source.log" 2>&1); then
+    grep -E '^(W|E|Err):' "$apt_dir/update.log" >&2 || true
     cat "$apt_dir/source.log" >&2
     echo "fetch-libxmp: 'apt-get source libxmp' failed: no libxmp source to build the web music from" >&2
     exit 1
