@@ -279,7 +279,7 @@ def catch_a_bomb(page, play_for=10, seconds=60):
             middle = (buckets[0] + buckets[1]) / 2
             page.hold("ArrowLeft" if target < middle - 12 else
                       "ArrowRight" if target > middle + 12 else None)
-        time.sleep(0.03)
+        time.sleep(0.05)
     page.hold(None)
     raise Failure("no bomb caught in %d s" % seconds)
 
