@@ -6,7 +6,7 @@
 Serves WEB_BUILD from 127.0.0.1, loads the page in a fresh profile and plays:
 the title and a game start must equal, pixel for pixel once both are reduced to
 the game's 16-bit colours, the desktop build's own screens (NATIVE_BUILD/fizzwick
-under Xvfb); the music must reach the page's audio output and fall silent at
+under Xvfb); the sound comes on with the first key and effects start; the music must reach the page's audio output and fall silent at
 music volume 0; a bomb is caught; the best score is signed and found again after
 a reload; Exit shows the page's goodbye; a browser without Web Audio plays
 silent and one without WebAssembly is told so. Prints the page-ready time, the game's
@@ -284,6 +284,14 @@ def catch_a_bomb(page, play_for=10, seconds=60):
     raise Failure("no bomb caught in %d s" % seconds)
 
 
+EFFECT_COUNTER = """window.effectsStarted = 0;
+(function (start) {
+  AudioBufferSourceNode.prototype.start = function () {
+    window.effectsStarted++;
+    return start.apply(this, arguments);
+  };
+})(AudioBufferSourceNode.prototype.start);"""
+
 SEED_SCORE = """new Promise(function (done, fail) {
   var record = new Uint8Array(20);
   record.set(new TextEncoder().encode('NOBODY'));
@@ -316,6 +324,8 @@ def main():
     page = Page(browser, url, out)
     figures = {}
     try:
+        # Counts the sound effects that emscripten's mixer starts on the page's audio output.
+        browser.send("Page.addScriptToEvaluateOnNewDocument", source=EFFECT_COUNTER)
         log("== title")
         browser.send("Page.navigate", url=url)
         figures["ready"], _ = page.wait_for([title], "title")
@@ -335,6 +345,11 @@ def main():
         if after != "running":
             raise Failure("the audio output is %r after the first key (was %r)" % (after, before))
         log("   audio output %s before the first key, %s after it" % (before, after))
+        deadline = time.time() + 5
+        while browser.evaluate("window.effectsStarted") < 1:
+            if time.time() > deadline:
+                raise Failure("no sound effect started after the first key")
+            time.sleep(0.1)
         page.wait_for(game_start, "game start", seconds=10)
         page.shot("browser-game")
 
