@@ -4,12 +4,14 @@
   browser_test.py WEB_BUILD NATIVE_BUILD [OUT]
 
 Serves WEB_BUILD from 127.0.0.1, loads the page in a fresh profile and plays:
-the title and a game start must equal, pixel for pixel once both are reduced to
-the game's 16-bit colours, the desktop build's own screens (NATIVE_BUILD/fizzwick
-under Xvfb); the sound comes on with the first key and effects start; the music must reach the page's audio output and fall silent at
-music volume 0; a bomb is caught; the best score is signed and found again after
-a reload; Exit shows the page's goodbye; a browser without Web Audio plays
-silent and one without WebAssembly is told so. Prints the page-ready time, the game's
+the title and a game start must equal, pixel for pixel once both are reduced
+to the game's 16-bit colours, the desktop build's own screens
+(NATIVE_BUILD/fizzwick under Xvfb); the sound comes on with the first key and
+effects start; the music must reach the page's audio output and fall silent at
+music volume 0; F12 offers a screenshot; a bomb is caught; the best score is
+signed and found again after a reload, and so are settings changed just before
+one; Exit shows the page's goodbye; a browser without Web Audio plays silent
+and one without WebAssembly is told so. Prints the page-ready time, the game's
 frame intervals and the download sizes (figures only: timings never fail it).
 Screenshots stay in OUT (default: WEB_BUILD/Testing/browser).
 """
