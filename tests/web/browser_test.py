@@ -15,9 +15,11 @@ and one without WebAssembly is told so. Prints the page-ready time, the game's
 frame intervals and the download sizes (figures only: timings never fail it).
 Screenshots stay in OUT (default: WEB_BUILD/Testing/browser).
 """
+import base64
 import functools
 import gzip
 import http.server
+import io
 import os
 import shutil
 import socketserver
@@ -172,8 +174,6 @@ class Page:
 
     def canvas(self):
         data = self.browser.evaluate("document.getElementById('canvas').toDataURL('image/png')")
-        import base64
-        import io
         return to_16_bit(Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))))
 
     def wait_for(self, wanted, what, seconds=20):
