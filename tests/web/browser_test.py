@@ -261,6 +261,18 @@ PROBE = """window.fizzwickProbe = (function () {
 })(); true""" % list(SCORE_BOX)
 
 
+FRAME_HOOK = ("Module.frameTimes = []; Module.onGameFrame = function () "
+              "{ Module.frameTimes.push(performance.now()); }; true")
+
+
+def frame_figures(times):
+    """Count, median and 99th percentile of the intervals between game frames."""
+    intervals = sorted(b - a for a, b in zip(times, times[1:]))
+    if len(intervals) < 20:
+        raise Failure("only %d game frames recorded" % len(times))
+    return len(intervals), statistics.median(intervals), intervals[int(len(intervals) * 0.99)]
+
+
 def catch_a_bomb(page, play_for=10, seconds=60):
     """Follows the lowest falling bomb with the buckets until the score has changed
     and play_for seconds have passed."""
@@ -354,6 +366,7 @@ def main():
             time.sleep(0.1)
         page.wait_for(game_start, "game start", seconds=10)
         page.shot("browser-game")
+        browser.evaluate(FRAME_HOOK)
 
         log("== music")
         heard = page.music_peak(1.5)
@@ -372,20 +385,14 @@ def main():
             raise Failure("the music did not come back at volume 5 (peak %.4f)" % back)
         log("   peak %.3f at volume 5, %.3f at 0, %.3f at 5 again" % (heard, silent, back))
 
+        figures["waiting"] = frame_figures(browser.evaluate("Module.frameTimes"))
+
         log("== catch a bomb")
-        browser.evaluate("Module.frameTimes = []; Module.onGameFrame = function () "
-                         "{ Module.frameTimes.push(performance.now()); }; true")
+        browser.evaluate(FRAME_HOOK)
         catch_a_bomb(page)
         page.canvas().save(os.path.join(out, "browser-caught.png"))
         page.shot("browser-caught-page")
-        times = browser.evaluate("Module.frameTimes")
-        intervals = sorted(b - a for a, b in zip(times, times[1:]))
-        if len(intervals) < 20:
-            raise Failure("only %d game frames recorded" % len(times))
-        figures["frames"] = len(intervals)
-        figures["median"] = statistics.median(intervals)
-        figures["p99"] = intervals[min(len(intervals) - 1, int(len(intervals) * 0.99))]
-        figures["p95"] = intervals[int(len(intervals) * 0.95)]
+        figures["playing"] = frame_figures(browser.evaluate("Module.frameTimes"))
 
         log("== screenshot")
         downloads = os.path.join(out, "downloads")
@@ -486,8 +493,9 @@ def main():
         "download < 2.5 MiB, < 1 MB gzipped)")
     log("   page ready (title shown): %.2f s; download, WebAssembly and saves ready after %.2f s"
         % (figures["ready"], figures["runtime"]))
-    log("   game frames: %d intervals, median %.1f ms, p99 %.1f ms"
-        % (figures["frames"], figures["median"], figures["p99"]))
+    for phase, what in (("playing", "playing, the test's bot reading the canvas every 50 ms"),
+                        ("waiting", "before the first wave, music on, unwatched")):
+        log("   game frames %s: %d intervals, median %.1f ms, p99 %.1f ms" % ((what,) + figures[phase]))
     log("   sizes: " + ", ".join("%s %d KiB" % (n, s // 1024) for n, s in sizes.items()) +
         "; together %.2f MiB, gzipped %.2f MB" % (sum(sizes.values()) / 1048576, packed / 1e6))
     log("== browser test passed")
