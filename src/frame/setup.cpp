@@ -137,25 +137,26 @@ static int modules_read = 0;
 // The same outcomes as Mix_LoadMUS(path), message for message, loaded from memory.
 static Mix_Music *load_module_from_memory(const char *path)
 {
-    SDL_RWops *file = SDL_RWFromFile(path, "rb");
+    // Read with stdio: in the browser build SDL_RWops are handles that cannot be read from.
+    FILE *file = fopen(path, "rb");
     if (file == nullptr) {
         SDL_SetError("Couldn't open '%s'", path);  // the mixer's words for a missing file
         return nullptr;
     }
-    int size = SDL_RWseek(file, 0, RW_SEEK_END);
-    SDL_RWseek(file, 0, RW_SEEK_SET);
+    long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+    fseek(file, 0, SEEK_SET);
     if (size < 0)
         size = 0;
     Uint8 *bytes = (Uint8 *)malloc((size_t)size + 1);
     if (bytes == nullptr) {
-        SDL_RWclose(file);
-        SDL_OutOfMemory();
+        fclose(file);
+        SDL_SetError("Out of memory");
         return nullptr;
     }
     // A short read hands the mixer what there is, as reading the file would.
-    int got = size > 0 ? SDL_RWread(file, bytes, 1, size) : 0;
-    SDL_RWclose(file);
-    SDL_RWops *source = SDL_RWFromConstMem(bytes, got > 0 ? got : 0);
+    size_t got = size > 0 ? fread(bytes, 1, (size_t)size, file) : 0;
+    fclose(file);
+    SDL_RWops *source = SDL_RWFromConstMem(bytes, (int)got);
     Mix_Music *music = source != nullptr ? Mix_LoadMUS_RW(source) : nullptr;
     if (modules_read < MUSIC_COUNT) {
         module_bytes[modules_read] = bytes;

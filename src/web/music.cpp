@@ -7,7 +7,9 @@
 #include <emscripten.h>
 #include <xmp.h>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 struct _Mix_Music {
     unsigned char *data;  // the whole module file
@@ -33,6 +35,28 @@ static void release_tune()
     loaded = 0;
 }
 
+// A tune of its own copy of size bytes, or null when they are no module libxmp plays.
+static Mix_Music *load_from_bytes(const unsigned char *bytes, long size)
+{
+    struct xmp_test_info info;
+    if (bytes == nullptr || size <= 0 || xmp_test_module_from_memory(bytes, size, &info) != 0) {
+        SDL_SetError("Unrecognized music format");
+        return nullptr;
+    }
+    Mix_Music *music = (Mix_Music *)malloc(sizeof *music);
+    unsigned char *data = (unsigned char *)malloc((size_t)size);
+    if (music == nullptr || data == nullptr) {
+        free(music);
+        free(data);
+        SDL_SetError("Out of memory");
+        return nullptr;
+    }
+    memcpy(data, bytes, (size_t)size);
+    music->data = data;
+    music->size = size;
+    return music;
+}
+
 extern "C" {
 
 Mix_Music *Mix_LoadMUS(const char *file)
@@ -45,21 +69,31 @@ Mix_Music *Mix_LoadMUS(const char *file)
     fseek(stream, 0, SEEK_END);
     long size = ftell(stream);
     fseek(stream, 0, SEEK_SET);
-    Mix_Music *music = (Mix_Music *)malloc(sizeof *music);
     unsigned char *data = size > 0 ? (unsigned char *)malloc((size_t)size) : nullptr;
     size_t got = data != nullptr ? fread(data, 1, (size_t)size, stream) : 0;
     fclose(stream);
-    struct xmp_test_info info;
-    if (music == nullptr || data == nullptr || got != (size_t)size ||
-        xmp_test_module_from_memory(data, size, &info) != 0) {
-        free(music);
-        free(data);
+    Mix_Music *music = got == (size_t)size ? load_from_bytes(data, size) : nullptr;
+    if (music == nullptr)
         SDL_SetError("Unrecognized music format");
+    free(data);
+    return music;
+}
+
+// emscripten's SDL_RWops are handles to its own records; one made from memory
+// (SDL_RWFromConstMem, as start-up makes them) holds the bytes' address and count.
+Mix_Music *Mix_LoadMUS_RW(SDL_RWops *source)
+{
+    int handle = (int)(intptr_t)source;
+    int count = EM_ASM_INT({
+        var r = SDL.rwops[$0];
+        return r && r.bytes !== undefined ? r.count : -1;
+    }, handle);
+    if (count < 0) {
+        SDL_SetError("Only music from memory can be played here");
         return nullptr;
     }
-    music->data = data;
-    music->size = size;
-    return music;
+    const unsigned char *bytes = (const unsigned char *)EM_ASM_INT({ return SDL.rwops[$0].bytes; }, handle);
+    return load_from_bytes(bytes, count);
 }
 
 void Mix_FreeMusic(Mix_Music *music)

@@ -1,6 +1,7 @@
 // The web build's music on libxmp, run under node on the real modules: a tune
 // plays once and is then reported as ended, loops add whole plays, the volume
 // scales what reaches the output, and files that are no module fail to load.
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <cmath>
 #include <cstdio>
@@ -87,6 +88,25 @@ int main(int argc, char **argv)
     check(Mix_PlayingMusic() == 0, "a halted tune is not playing");
     web_music_render(left, right, BLOCK);
     check(left[0] == 0.0f && left[BLOCK - 1] == 0.0f, "no tune, silence");
+
+    // From memory, as start-up loads the tunes: the same tune.
+    FILE *file = fopen(path, "rb");
+    static unsigned char bytes[1 << 20];
+    size_t size = file != nullptr ? fread(bytes, 1, sizeof bytes, file) : 0;
+    if (file != nullptr)
+        fclose(file);
+    Mix_Music *from_memory = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes, (int)size));
+    check(from_memory != nullptr, "waterfal.mod loads from memory");
+    if (from_memory != nullptr) {
+        Mix_VolumeMusic(MIX_MAX_VOLUME);
+        Mix_PlayMusic(from_memory, 0);
+        float peak;
+        check(play_out(&peak) == once && peak == loud, "from memory it is the same tune");
+        Mix_FreeMusic(from_memory);
+    }
+    bytes[0] ^= 0xFF;
+    bytes[1080] ^= 0xFF;  // the MOD signature
+    check(Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes, (int)size)) == nullptr, "broken bytes are no tune");
 
     // Neither a missing file nor a file that is no module gives a tune.
     snprintf(path, sizeof path, "%s/music/no-such-tune.mod", data);
