@@ -1,0 +1,109 @@
+#!/bin/bash
+# Cross build for a Debian ARM system, tested under qemu-user.
+#   tools/cross/build.sh ARCH [--e2e]        ARCH: armhf, arm64 or armel
+# Makes a sysroot of Debian's ARM packages with mmdebstrap (or reuses the one made
+# before from the same package list), configures BUILD_DIR with
+# tools/cross/toolchain.cmake and the asset generator off (data/ is committed),
+# builds with warnings as errors, and runs the component and packaging tests
+# through the emulator; --e2e adds the end-to-end tests under Xvfb.
+# Needs crossbuild-essential-ARCH, qemu-user and mmdebstrap.
+# Environment:
+#   BUILD_DIR             build folder (default build-cross-ARCH)
+#   JOBS                  parallel jobs (default 2)
+#   FIZZWICK_CROSS_CACHE  where sysroots are kept (default ~/.cache/fizzwick-cross)
+#   FIZZWICK_APT_SOURCES  the apt sources file(s) to make the sysroot from
+#                         (default: the machine's own that name its Debian release)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+arch=${1:-}
+e2e=0
+[ "${2:-}" = --e2e ] && e2e=1
+case $arch in
+    armhf) triplet=arm-linux-gnueabihf ;;
+    arm64) triplet=aarch64-linux-gnu ;;
+    armel) triplet=arm-linux-gnueabi ;;
+    *) echo "usage: $0 armhf|arm64|armel [--e2e]" >&2; exit 2 ;;
+esac
+build=${BUILD_DIR:-build-cross-$arch}
+jobs=${JOBS:-2}
+for tool in "$triplet-g++" mmdebstrap qemu-arm qemu-aarch64; do
+    command -v "$tool" >/dev/null ||
+        { echo "$tool is missing: apt-get install crossbuild-essential-$arch qemu-user mmdebstrap" >&2; exit 2; }
+done
+
+# --- The sysroot ---
+. /etc/os-release
+suite=${FIZZWICK_CROSS_SUITE:-$VERSION_CODENAME}
+gcc_major=$("$triplet-g++" -dumpversion | cut -d. -f1)
+packages="libc6-dev,libstdc++-$gcc_major-dev,libsdl1.2-dev,libsdl-mixer1.2-dev,libsdl-image1.2-dev,libgtest-dev"
+if [ -n "${FIZZWICK_APT_SOURCES:-}" ]; then
+    read -r -a sources <<<"$FIZZWICK_APT_SOURCES"
+else
+    # The machine's own sources for its release; others (third-party, disabled) stay out.
+    sources=()
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] && grep -Eq "^[^#]*[[:space:]]$suite([[:space:]]|$)" "$file" && sources+=("$file")
+    done
+fi
+[ ${#sources[@]} -gt 0 ] || { echo "no apt sources file names $suite; set FIZZWICK_APT_SOURCES" >&2; exit 2; }
+
+cache=${FIZZWICK_CROSS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/fizzwick-cross}
+sysroot=$cache/$arch
+key=$( { echo "$arch $suite $packages"; cat "${sources[@]}"; } | sha256sum | cut -d' ' -f1)
+mkdir -p "$cache"
+exec 9>"$cache/$arch.lock"
+flock 9
+if [ "$(cat "$sysroot/.fizzwick-key" 2>/dev/null)" = "$key" ]; then
+    echo "== Sysroot $sysroot: reused (same packages and sources)"
+else
+    echo "== Sysroot $sysroot: $packages for $arch from $suite"
+    start=$(date +%s)
+    rm -rf "$sysroot" "$sysroot.new"
+    mode=root
+    [ "$(id -u)" -eq 0 ] || mode=unshare
+    # The merged-usr hook makes /lib a link to usr/lib as on a real system, so that
+    # the loader finds every library inside the sysroot.
+    mmdebstrap --quiet --variant=extract --mode=$mode --arch="$arch" \
+        --hook-dir=/usr/share/mmdebstrap/hooks/merged-usr \
+        --include="$packages" "$suite" "$sysroot.new" "${sources[@]}"
+    # Absolute links would point into the host (qemu -L and the linker then find
+    # the host's own ARM libraries, where it has any): make them relative.
+    find "$sysroot.new" -type l -lname '/*' -print0 |
+        while IFS= read -r -d '' link; do
+            target=$(readlink "$link")
+            ln -sfn "$(realpath -ms --relative-to="$(dirname "$link")" "$sysroot.new$target")" "$link"
+        done
+    # Without a cache of its own the emulated loader reads the host's /etc/ld.so.cache.
+    : >"$sysroot.new/etc/ld.so.cache"
+    echo "$key" >"$sysroot.new/.fizzwick-key"
+    mv "$sysroot.new" "$sysroot"
+    echo "== Sysroot made in $(( $(date +%s) - start )) s, $(du -sh "$sysroot" | cut -f1)"
+fi
+flock -u 9
+
+# --- Build and tests ---
+echo "== Cross build for $arch in $build"
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/cross/toolchain.cmake" \
+    -DFIZZWICK_CROSS_ARCH="$arch" -DFIZZWICK_SYSROOT="$sysroot" \
+    -DFIZZWICK_WERROR=ON -DFIZZWICK_TESTS=ON -DFIZZWICK_ASSETGEN=OFF -DFIZZWICK_SANITIZE=OFF
+cmake --build "$build" -j "$jobs"
+
+failed=0
+if [ "$arch" = armel ]; then
+    # ARMv4T has no blx (register or immediate), clz, ldrd/strd, or the v5 extras.
+    newer=$("$triplet-objdump" -d "$build/libfizzwick_core.a" "$build/CMakeFiles/fizzwick.dir/src/frame/main.cpp.o" |
+            grep -E $'^\s+[0-9a-f]+:\t[0-9a-f ]+\t(blx|clz|ldrd|strd|pld|smul[bt][bt]|qadd|qsub)\\b' | head -n 5 || true)
+    if [ -n "$newer" ]; then
+        echo "== FAILED: instructions newer than ARMv4T in the game's objects:"
+        echo "$newer"
+        failed=1
+    else
+        echo "== The game's objects are ARMv4T: no blx, clz, ldrd or strd"
+    fi
+fi
+labels='component|packaging'
+[ $e2e -eq 1 ] && labels='component|packaging|e2e'
+echo "== Tests ($labels) through qemu-user"
+(cd "$build" && ctest --output-on-failure -j "$jobs" -L "$labels" </dev/null) || failed=1
+exit $failed
