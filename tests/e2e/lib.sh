@@ -2,7 +2,8 @@
 # window under Xvfb, driven with xdotool, read back through screenshots.
 #
 #   . "$(dirname "$0")/lib.sh"      # then, in a test script:
-#   e2e_init "$1"                   # $1: the build folder holding fizzwick (ctest passes it)
+#   e2e_init "$1"                   # $1: the build folder holding fizzwick (ctest passes it);
+#                                   # its run-fizzwick runs it, through the emulator in a cross build
 #   e2e_start_game [ARGS...]        # runs it in a fresh folder with data/ linked
 #   e2e_wait_window                 # until the "Fizzwick" window is mapped
 #   e2e_tap Down                    # keydown, short hold, keyup (xdotool key names)
@@ -72,8 +73,9 @@ e2e_start_xvfb() {
 e2e_init() {
     E2E_SRC=${FIZZWICK_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
     local build=${1:-$E2E_SRC/build}
-    E2E_BIN=$(readlink -f "$build/fizzwick")
-    [ -x "$E2E_BIN" ] || e2e_fail "no fizzwick binary at $E2E_BIN"
+    [ -x "$build/fizzwick" ] || e2e_fail "no fizzwick binary in $build"
+    E2E_BIN=$(readlink -f "$build/run-fizzwick")
+    [ -x "$E2E_BIN" ] || e2e_fail "no run-fizzwick in $build"
     [ -d "$E2E_SRC/data" ] || e2e_fail "no data/ in $E2E_SRC"
     for tool in Xvfb xdotool xwd convert xdpyinfo; do
         command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"

@@ -1,6 +1,7 @@
 // Library faults for start-up tests, setup() in a child process, and runs of
 // the real binary.
 #include "harness_internal.h"
+#include "emulator.h"
 #include "frame/display.h"
 #include "frame/settings.h"
 #include "frame/setup.h"
@@ -14,6 +15,27 @@
 #include <unistd.h>
 
 static std::string fail_next;
+
+// Replaces this process with program, argv[0] shown as argv[0]. In a cross build
+// the kernel may not run the target's programs (no binfmt entry, as in CI's
+// containers), so they go through the emulator, whose -0 sets argv[0].
+static void exec_target(const char *program, const std::vector<const char *> &argv)
+{
+    std::vector<const char *> words;
+    for (const char *const *word = harness_emulator; *word != nullptr; word++)
+        words.push_back(*word);
+    if (words.empty()) {
+        words = argv;
+    } else {
+        words.push_back("-0");
+        words.push_back(argv[0]);
+        words.push_back(program);
+        words.insert(words.end(), argv.begin() + 1, argv.end());
+        program = words[0];
+    }
+    words.push_back(nullptr);
+    execvp(program, (char *const *)words.data());
+}
 
 extern "C" {
 SDL_Surface *__real_SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags);
@@ -126,8 +148,14 @@ SetupRun run_setup_child(const std::string &dir, bool disable_sound, bool fullsc
             putenv(strdup(pair.c_str()));
         int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) dup2(fd, 2);
-        execl("/proc/self/exe", "fizzwick_tests", setup_child_flag, dir.c_str(),
-              disable_sound ? "0" : "1", fullscreen ? "1" : "0", fail.c_str(), (char *)nullptr);
+        // Under qemu-user /proc/self/exe names the emulated program, not qemu.
+        char self[4096] = "/proc/self/exe";
+        if (harness_emulator[0] != nullptr) {
+            ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+            self[n > 0 ? n : 0] = '\0';
+        }
+        exec_target(self, {"fizzwick_tests", setup_child_flag, dir.c_str(), disable_sound ? "0" : "1",
+                           fullscreen ? "1" : "0", fail.c_str()});
         _exit(127);
     }
     int wstatus = 0;
@@ -179,12 +207,10 @@ ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string 
         if (out < 0 || err < 0) _exit(126);
         dup2(out, 1);
         dup2(err, 2);
-        std::vector<char *> argv;
-        argv.push_back(strdup(argv0.c_str()));
+        std::vector<const char *> argv{argv0.c_str()};
         for (const std::string &arg : args)
-            argv.push_back(strdup(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(FIZZWICK_BINARY, argv.data());
+            argv.push_back(arg.c_str());
+        exec_target(FIZZWICK_BINARY, argv);
         _exit(127);
     }
     int wstatus = 0;
