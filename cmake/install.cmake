@@ -73,6 +73,22 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build names the target's architecture (CPack would write the host's)
+# and the dependencies itself: dpkg-shlibdeps cannot see the sysroot's libraries,
+# and where it finds none the package silently depends on nothing. These are the
+# libraries and versions dpkg-shlibdeps gives a native build; tests/packaging/deb.sh
+# checks them against the libraries the program links.
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${FIZZWICK_DEB_ARCH}")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libc6 (>= 2.34), libsdl-image1.2 (>= 1.2.10), libsdl-mixer1.2 (>= 1.2.12), libsdl1.2debian (>= 1.2.15)")
+  # 32-bit ARM has no divide instruction (before ARMv7VE): the division helpers
+  # and the unwinder's personality routines come from libgcc_s.
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "arm")
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libgcc-s1 (>= 3.5)")
+  endif()
+endif()
 # The launcher needs only the shell and coreutils, which every system has.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/fizzwick/fizzwick")
