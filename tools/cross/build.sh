@@ -102,8 +102,8 @@ if [ "$arch" = armel ]; then
         echo "== The game's objects are ARMv4T: no blx, clz, ldrd or strd"
     fi
 fi
-labels='component|packaging|bench'
-[ $e2e -eq 1 ] && labels='component|packaging|bench|e2e'
+labels='component|packaging|cross'
+[ $e2e -eq 1 ] && labels='component|packaging|cross|e2e'
 echo "== Tests ($labels) through qemu-user"
 (cd "$build" && ctest --output-on-failure -j "$jobs" -L "$labels" </dev/null) || failed=1
 exit $failed
