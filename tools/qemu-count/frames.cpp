@@ -16,10 +16,12 @@
 #include <unistd.h>
 
 #include "bot.h"
+#include "frame/buttons.h"
 #include "frame/settings.h"
 #include "frame/setup.h"
 #include "game/bombs.h"
 #include "game/game.h"
+#include "game/state.h"
 #include "highscore/scorefile.h"
 
 extern "C" {
@@ -57,7 +59,7 @@ static const char *kind_of_frame()
 {
     if (began_full)
         return "full";
-    if (alive_bombs() >= HEAVY_BOMBS && alive_drops() >= HEAVY_DROPS && num_buckets[0] == HEAVY_BUCKETS)
+    if (alive_bombs() >= HEAVY_BOMBS && alive_drops() >= HEAVY_DROPS && players[0].num_buckets == HEAVY_BUCKETS)
         return "heavy";
     return "plain";
 }
@@ -105,6 +107,7 @@ int main(int argc, char **argv)
         perror(FIZZWICK_SOURCE_DIR);
         return 2;
     }
+    set_default_settings();
     use_sound = 0;
     setup();
     srand(SEED);
@@ -114,21 +117,21 @@ int main(int argc, char **argv)
     static int heavy_seen, left;
     if (strcmp(mode, "bot") == 0) {
         bot_stop_at_level = 8;
-        play_game(0, [](int) {}, true);
+        play_game(GAME_ONE_PLAYER, [](int) {}, true);
         return 0;
     }
     static bool full;
     full = strcmp(mode, "full") == 0;
-    play_game(0, [](int frames) {
-        level[0] = 8;
-        num_buckets[0] = HEAVY_BUCKETS;
+    play_game(GAME_ONE_PLAYER, [](int frames) {
+        players[0].level = 8;
+        players[0].num_buckets = HEAVY_BUCKETS;
         if (full)
             fill_pools();
         heavy_seen += !full && alive_bombs() >= HEAVY_BOMBS && alive_drops() >= HEAVY_DROPS;
         int enough = full ? frames >= FULL_FRAMES_WANTED : heavy_seen >= HEAVY_FRAMES_WANTED;
         if (!left && (enough || frames >= FRAME_CAP)) {
-            bot_button(11, 1);
-            bot_button(11, 0);
+            bot_button(BUTTON_R, 1);
+            bot_button(BUTTON_R, 0);
             left = 1;
         }
     }, true);
