@@ -4,7 +4,7 @@
 # Makes a sysroot of Debian's ARM packages with mmdebstrap (or reuses the one made
 # before from the same package list), configures BUILD_DIR with
 # tools/cross/toolchain.cmake and the asset generator off (data/ is committed),
-# builds with warnings as errors, and runs the component, packaging and counter
+# builds with warnings as errors, and runs the component, asset, packaging and counter
 # tests through the emulator; --e2e adds the end-to-end tests under Xvfb.
 # Needs crossbuild-essential-ARCH, qemu-user and mmdebstrap.
 # Environment:
@@ -102,8 +102,8 @@ if [ "$arch" = armel ]; then
         echo "== The game's objects are ARMv4T: no blx, clz, ldrd or strd"
     fi
 fi
-labels='component|packaging|cross'
-[ $e2e -eq 1 ] && labels='component|packaging|cross|e2e'
+labels='component|assets|packaging|cross'
+[ $e2e -eq 1 ] && labels='component|assets|packaging|cross|e2e'
 echo "== Tests ($labels) through qemu-user"
 (cd "$build" && ctest --output-on-failure -j "$jobs" -L "$labels" </dev/null) || failed=1
 exit $failed
