@@ -16,6 +16,12 @@
 // The process runs itself three ways: as the parent that prints the table, as
 // "--play" (the game, natively or under callgrind) and as "--startup" (setup and
 // the title up to its first lit frame, sound on, timed by the parent).
+//
+// The ARM column (tools/qemu-count/table.sh) runs "--play RECORDS" of each
+// architecture's build under qemu-user with our counting plugin, which cuts the
+// run into frames at the game's frame markers; with --full-pool every bomb and
+// drop slot is in flight at the start of each frame from the second on, and with
+// --bot-game the bot plays a plain game until it reaches level 8.
 #include <SDL.h>
 #include <algorithm>
 #include <cerrno>
@@ -37,12 +43,14 @@
 #include <valgrind/callgrind.h>
 #define BENCH_HAS_CALLGRIND 1
 #else
+// Without valgrind's header (as in an ARM sysroot) the requests do nothing, as
+// statements, so that "if (...) CALLGRIND_...;" stays free of warnings.
 #define BENCH_HAS_CALLGRIND 0
 #define RUNNING_ON_VALGRIND 0
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(text)
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS do { } while (0)
+#define CALLGRIND_DUMP_STATS_AT(text) do { (void)(text); } while (0)
+#define CALLGRIND_TOGGLE_COLLECT do { } while (0)
+#define CALLGRIND_START_INSTRUMENTATION do { } while (0)
 #endif
 
 #include "bot.h"
@@ -218,7 +226,20 @@ static int run_startup(int fd)
     return EXIT_FAILED;  // the title's first sleep ends the process
 }
 
-static int run_play(const char *record_path, bool short_run, bool rle_backdrop)
+enum Fixture { FIXTURE_HEAVY, FIXTURE_FULL_POOL, FIXTURE_BOT_GAME };
+enum { FULL_POOL_FRAMES = 40, BOT_GAME_LEVEL = 8 };
+
+// Every slot in flight, high enough that no bomb is caught or lands and no drop
+// leaves the field within the frame; renewed before every frame.
+static void fill_pools()
+{
+    for (int i = 0; i < MAX_BOMBS; i++)
+        bombs[i] = Bomb{1, 32 + (i % 16) * 35, 96 + (i / 16) * 28};
+    for (int i = 0; i < MAX_DROPS; i++)
+        drops[i] = Drop{1, 30, 40 + (i % 32) * 17, 140 + (i / 32) * 24, i % 5 - 2, -3};
+}
+
+static int run_play(const char *record_path, bool short_run, bool rle_backdrop, Fixture fixture)
 {
     child_environment();
     // Sound off: the game is then the same on every run, and the mixer's thread
@@ -237,17 +258,27 @@ static int run_play(const char *record_path, bool short_run, bool rle_backdrop)
         CALLGRIND_START_INSTRUMENTATION;
     int wanted = short_run ? SHORT_HEAVY_FRAMES : HEAVY_FRAMES_WANTED;
     static int heavy_seen, left;
+    static Fixture playing;
+    playing = fixture;
+    if (fixture == FIXTURE_BOT_GAME)
+        bot_stop_at_level = BOT_GAME_LEVEL;
     play_game(0, [wanted](int) {
         // The fixture that makes the game heavy: level 8 from the first frame on,
         // and a full stack again after a miss, so the bot plays on at full speed.
-        players[0].level = 8;
-        players[0].num_buckets = HEAVY_BUCKETS;
+        if (playing != FIXTURE_BOT_GAME) {
+            players[0].level = 8;
+            players[0].num_buckets = HEAVY_BUCKETS;
+        }
+        if (playing == FIXTURE_FULL_POOL)
+            fill_pools();
         if (left)
             return;
         heavy_seen = 0;
         for (const FrameRecord &r : records)
             heavy_seen += r.heavy;
-        if (heavy_seen >= wanted || (int)records.size() >= FRAME_CAP) {
+        bool enough = playing == FIXTURE_HEAVY ? heavy_seen >= wanted
+                                               : playing == FIXTURE_FULL_POOL && (int)records.size() > FULL_POOL_FRAMES;
+        if (enough || (int)records.size() >= FRAME_CAP) {
             bot_button(11, 1);
             bot_button(11, 0);
             left = 1;
@@ -593,6 +624,7 @@ int main(int argc, char **argv)
         return run_startup(atoi(argv[2]));
     bool play = argc >= 3 && strcmp(argv[1], "--play") == 0;
     bool short_run = false, rle_backdrop = false, want_callgrind = true;
+    Fixture fixture = FIXTURE_HEAVY;
     for (int i = play ? 3 : 1; i < argc; i++) {
         if (strcmp(argv[i], "--short") == 0) {
             short_run = true;
@@ -600,12 +632,16 @@ int main(int argc, char **argv)
             rle_backdrop = true;
         } else if (strcmp(argv[i], "--no-callgrind") == 0) {
             want_callgrind = false;
+        } else if (play && strcmp(argv[i], "--full-pool") == 0) {
+            fixture = FIXTURE_FULL_POOL;
+        } else if (play && strcmp(argv[i], "--bot-game") == 0) {
+            fixture = FIXTURE_BOT_GAME;
         } else {
             fprintf(stderr, "Usage: %s [--short] [--rle-backdrop] [--no-callgrind]\n", argv[0]);
             return EXIT_FAILED;
         }
     }
     if (play)
-        return run_play(argv[2], short_run, rle_backdrop);
+        return run_play(argv[2], short_run, rle_backdrop, fixture);
     return run_parent(short_run, rle_backdrop, want_callgrind);
 }
