@@ -73,9 +73,11 @@ e2e_start_xvfb() {
 e2e_init() {
     E2E_SRC=${FIZZWICK_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
     local build=${1:-$E2E_SRC/build}
-    [ -x "$build/fizzwick" ] || e2e_fail "no fizzwick binary in $build"
-    E2E_BIN=$(readlink -f "$build/run-fizzwick")
-    [ -x "$E2E_BIN" ] || e2e_fail "no run-fizzwick in $build"
+    E2E_BIN=$(readlink -f "$build/fizzwick")
+    [ -x "$E2E_BIN" ] || e2e_fail "no fizzwick binary at $E2E_BIN"
+    # How this machine runs it: through the emulator in a cross build.
+    E2E_RUN=$(readlink -f "$build/run-fizzwick")
+    [ -x "$E2E_RUN" ] || e2e_fail "no run-fizzwick in $build"
     [ -d "$E2E_SRC/data" ] || e2e_fail "no data/ in $E2E_SRC"
     for tool in Xvfb xdotool xwd convert xdpyinfo; do
         command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
@@ -94,7 +96,7 @@ e2e_init() {
 
 # Runs the game in the work folder; its output goes to stdout.txt and stderr.txt there.
 e2e_start_game() {
-    (cd "$E2E_WORK" && exec "$E2E_BIN" "$@" >stdout.txt 2>stderr.txt) &
+    (cd "$E2E_WORK" && exec "$E2E_RUN" "$@" >stdout.txt 2>stderr.txt) &
     E2E_GAME_PID=$!
     E2E_START_NS=$(date +%s%N)
 }
