@@ -51,15 +51,19 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     case $library in
         libc.so.*|libm.so.*) package=libc6 ;;
-        libSDL-1.2.so.*) package=libsdl1.2debian ;;
+        # SDL 1.2 itself, or SDL 1.2 on SDL2 where that is installed
+        libSDL-1.2.so.*) package="libsdl1.2debian libsdl1.2-compat-shim libsdl1.2-compat" ;;
         libSDL_mixer-1.2.so.*) package=libsdl-mixer1.2 ;;
         libSDL_image-1.2.so.*) package=libsdl-image1.2 ;;
         libstdc++.so.*) package=libstdc++6 ;;
         libgcc_s.so.*) package=libgcc-s1 ;;
         *) fail "no package known for $library: add it here and to the Depends"; continue ;;
     esac
-    printf '%s\n' "$depends" | tr ',' '\n' | grep -q "^ *$package\( \|$\)" ||
-        fail "the program links $library but Depends lacks $package: $depends"
+    found=0
+    for name in $package; do
+        printf '%s\n' "$depends" | tr ',|' '\n\n' | grep -q "^ *$name\( \|$\)" && found=1
+    done
+    [ $found -eq 1 ] || fail "the program links $library but Depends lacks $package: $depends"
 done
 
 [ $failed -eq 0 ] && echo "package OK: $(basename "$deb")"
