@@ -154,7 +154,7 @@ pid_t start_fizzwick(const std::string &dir)
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execl(FIZZWICK_BINARY, "fizzwick", "--disable-sound", (char *)nullptr);
+        exec_target(FIZZWICK_BINARY, {"fizzwick", "--disable-sound"});
         _exit(127);
     }
     close(exec_done[1]);

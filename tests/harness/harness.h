@@ -192,6 +192,11 @@ Uint32 surface_rgb(SDL_Surface *surface, int px, int py);
 
 // --- The real binary ---
 
+// Replaces this process (a forked child) with program, argv[0] shown as argv[0]:
+// through the emulator in a cross build, where the kernel may not run the
+// target's programs. Returns only when the exec failed.
+void exec_target(const char *program, const std::vector<const char *> &argv);
+
 struct ProgramRun {
     int status;        // exit status, or -1 when it did not exit normally
     std::string out;   // standard output

@@ -16,10 +16,9 @@
 
 static std::string fail_next;
 
-// Replaces this process with program, argv[0] shown as argv[0]. In a cross build
-// the kernel may not run the target's programs (no binfmt entry, as in CI's
-// containers), so they go through the emulator, whose -0 sets argv[0].
-static void exec_target(const char *program, const std::vector<const char *> &argv)
+// No binfmt entry for the target (as in CI's containers): the emulator runs its
+// programs, and its -0 sets argv[0].
+void exec_target(const char *program, const std::vector<const char *> &argv)
 {
     std::vector<const char *> words;
     for (const char *const *word = harness_emulator; *word != nullptr; word++)
