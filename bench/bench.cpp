@@ -55,6 +55,7 @@
 
 #include "bot.h"
 #include "frame/assets.h"
+#include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
@@ -279,8 +280,8 @@ static int run_play(const char *record_path, bool short_run, bool rle_backdrop, 
         bool enough = playing == FIXTURE_HEAVY ? heavy_seen >= wanted
                                                : playing == FIXTURE_FULL_POOL && (int)records.size() > FULL_POOL_FRAMES;
         if (enough || (int)records.size() >= FRAME_CAP) {
-            bot_button(11, 1);
-            bot_button(11, 0);
+            bot_button(BUTTON_R, 1);
+            bot_button(BUTTON_R, 0);
             left = 1;
         }
     }, true);
