@@ -156,6 +156,12 @@ static Mix_Music *load_module_from_memory(const char *path)
     // A short read hands the mixer what there is, as reading the file would.
     size_t got = size > 0 ? fread(bytes, 1, (size_t)size, file) : 0;
     fclose(file);
+    // Nothing read: SDL 1.2 on SDL2 refuses a memory source of no bytes with a text
+    // of its own, so the mixer's own loader says what it says of the file.
+    if (got == 0) {
+        free(bytes);
+        return Mix_LoadMUS(path);
+    }
     SDL_RWops *source = SDL_RWFromConstMem(bytes, (int)got);
     Mix_Music *music = source != nullptr ? Mix_LoadMUS_RW(source) : nullptr;
     if (modules_read < MUSIC_COUNT) {
