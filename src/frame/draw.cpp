@@ -3,6 +3,7 @@
 #include "frame/display.h"
 #include "frame/layout.h"
 #include "frame/settings.h"
+#include "frame/window.h"
 
 SDL_Rect rects[MAX_RECTS];
 int num_rects = 0;
@@ -17,7 +18,14 @@ void my_blit(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *ds
 
 void my_updaterect(SDL_Surface *surface, Sint32 rx, Sint32 ry, Uint32 rw, Uint32 rh)
 {
-    SDL_UpdateRect(surface, rx, ry, rw, rh);
+    // SDL_UpdateRect's own reading: a zero size means the whole surface, and a
+    // rectangle reaching past the right or bottom edge is not pushed at all.
+    if (rw == 0) rw = surface->w;
+    if (rh == 0) rh = surface->h;
+    if ((int)(rx + rw) > surface->w || (int)(ry + rh) > surface->h)
+        return;
+    SDL_Rect rect = make_rect(rx, ry, rw, rh);
+    my_updaterects(1, &rect);
 }
 
 void my_fillrect(SDL_Surface *surface, SDL_Rect *rect, Uint32 colour)
@@ -84,7 +92,7 @@ void addrect_near(SDL_Rect rect, int mark)
 
 void push_rects()
 {
-    SDL_UpdateRects(screen, num_rects, rects);
+    my_updaterects(num_rects, rects);
     rects_pushed += num_rects;
     for (int i = 0; i < num_rects; i++)
         pixels_pushed += (long)rects[i].w * rects[i].h;

@@ -5,6 +5,7 @@
 #include "frame/layout.h"
 #include "frame/platform.h"
 #include "frame/settings.h"
+#include "frame/window.h"
 #include <SDL_image.h>
 #include <cstdio>
 #include <cstdlib>
@@ -216,19 +217,16 @@ void setup()
     if (use_sound == 1)
         atexit(close_audio_at_exit);
 
-    if (use_fullscreen == 1) {
-        screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_FULLSCREEN);
-        if (screen == nullptr) {
-            sdl_message("\nWarning: I could not set up fullscreen video for 640x480 mode.");
-            use_fullscreen = 0;
-        }
+    // The desktop's size is only known before the first mode is set.
+    int scale = choose_scale();
+    if (use_fullscreen == 1 && !set_video_mode(1, scale)) {
+        sdl_message("\nWarning: I could not set up fullscreen video for 640x480 mode.");
+        use_fullscreen = 0;
     }
-    if (use_fullscreen == 0) {
-        screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_HWSURFACE);
-        if (screen == nullptr) {
-            sdl_message("\nError: I could not set up video for 640x480 mode.");
-            exit(1);
-        }
+    // A window too large for SDL falls back to the picture's own size.
+    if (use_fullscreen == 0 && !set_video_mode(0, scale) && (scale == 1 || !set_video_mode(0, 1))) {
+        sdl_message("\nError: I could not set up video for 640x480 mode.");
+        exit(1);
     }
     SDL_WM_SetCaption("Fizzwick", "Fizzwick");
     install_controls();

@@ -315,6 +315,8 @@ public:
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Every test starts at scale 1; the scaling tests choose their own.
+        unsetenv("FIZZWICK_SCALE");
         work_dir = make_temp_dir("work");
         atexit(remove_temp_dirs);
         fs::create_symlink(fs::path(repo_dir) / "data", fs::path(work_dir) / "data");

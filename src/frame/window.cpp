@@ -1,0 +1,263 @@
+// The window: its scale, its video mode, and the nearest-neighbour copy of every
+// pushed rectangle from the game's picture into it.
+#include "frame/window.h"
+#include "frame/display.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+int display_scale = 1;
+SDL_Surface *window_surface = nullptr;
+int picture_x = 0;
+int picture_y = 0;
+long window_pixels_pushed = 0;
+
+// Room a desktop keeps around a window: its frame, title bar and the panels.
+enum { FRAME_ROOM_W = 32, FRAME_ROOM_H = 96 };
+
+static int desktop_w = 0;
+static int desktop_h = 0;
+
+int scale_setting(const char *value)
+{
+    if (value == nullptr || value[0] == '\0' || strcasecmp(value, "auto") == 0)
+        return 0;
+    if (value[0] >= '1' && value[0] <= '0' + MAX_SCALE && value[1] == '\0')
+        return value[0] - '0';
+    fprintf(stderr, "Warning: FIZZWICK_SCALE must be a whole number from 1 to %d or auto, not \"%.40s\"; using 1.\n",
+            MAX_SCALE, value);
+    return 1;
+}
+
+int largest_scale(int room_w, int room_h)
+{
+    int scale = MAX_SCALE;
+    while (scale > 1 && (GAME_W * scale > room_w || GAME_H * scale > room_h))
+        scale--;
+    return scale;
+}
+
+int fitting_scale(int desk_w, int desk_h)
+{
+    if (desk_w <= 0 || desk_h <= 0)
+        return 1;
+    return largest_scale(desk_w - FRAME_ROOM_W, desk_h - FRAME_ROOM_H);
+}
+
+int choose_scale()
+{
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    if (info != nullptr) {
+        desktop_w = info->current_w;
+        desktop_h = info->current_h;
+    }
+    int asked = scale_setting(getenv("FIZZWICK_SCALE"));
+    if (asked > 0)
+        return asked;
+    // SDL 1.2 on SDL2 scales the window itself when its player asked it to; 2x on
+    // top of that would not fit.
+    const SDL_version *linked = SDL_Linked_Version();
+    if (linked->patch >= 50 && getenv("SDL12COMPAT_WINDOW_SCALING") != nullptr)
+        return 1;
+    return fitting_scale(desktop_w, desktop_h);
+}
+
+// ---------------------------------------------------------------- the copy
+
+// One rectangle of screen, already inside the picture, into the window: each game
+// row is widened once, then copied to the scale - 1 window rows below it.
+static void scale_rect(const SDL_Rect &r)
+{
+    const int s = display_scale;
+    const int out_pitch = window_surface->pitch;
+    const Uint8 *in_row = (const Uint8 *)screen->pixels + r.y * screen->pitch + r.x * 2;
+    Uint8 *out_row = (Uint8 *)window_surface->pixels + (picture_y + r.y * s) * out_pitch +
+                     (picture_x + r.x * s) * 2;
+    const size_t out_bytes = (size_t)r.w * s * 2;
+    for (int row = 0; row < r.h; row++) {
+        const Uint16 *in = (const Uint16 *)in_row;
+        if (s == 2) {
+            Uint8 *out = out_row;
+            for (int i = 0; i < r.w; i++, out += 4) {
+                Uint32 pair = (Uint32)in[i] * 0x10001u;
+                memcpy(out, &pair, 4);
+            }
+        } else {
+            Uint16 *out = (Uint16 *)out_row;
+            for (int i = 0; i < r.w; i++)
+                for (int k = 0; k < s; k++)
+                    *out++ = in[i];
+        }
+        for (int k = 1; k < s; k++)
+            memcpy(out_row + k * out_pitch, out_row, out_bytes);
+        in_row += screen->pitch;
+        out_row += s * out_pitch;
+    }
+}
+
+// The part of r inside the picture; false when nothing is.
+static bool clip_to_picture(const SDL_Rect &r, SDL_Rect *clipped)
+{
+    int x0 = r.x < 0 ? 0 : r.x;
+    int y0 = r.y < 0 ? 0 : r.y;
+    int x1 = r.x + r.w > GAME_W ? GAME_W : r.x + r.w;
+    int y1 = r.y + r.h > GAME_H ? GAME_H : r.y + r.h;
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    clipped->x = (Sint16)x0;
+    clipped->y = (Sint16)y0;
+    clipped->w = (Uint16)(x1 - x0);
+    clipped->h = (Uint16)(y1 - y0);
+    return true;
+}
+
+void my_updaterects(int count, SDL_Rect *list)
+{
+    if (window_surface == nullptr || count <= 0)
+        return;
+    SDL_Rect clipped;
+    if (display_scale == 1 && window_surface == screen) {
+        // The game draws straight into the window: nothing to copy.
+        for (int i = 0; i < count; i++)
+            if (clip_to_picture(list[i], &clipped))
+                window_pixels_pushed += (long)clipped.w * clipped.h;
+        SDL_UpdateRects(screen, count, list);
+        return;
+    }
+    static SDL_Rect scaled[256];
+    const int s = display_scale;
+    int pending = 0;
+    if (SDL_MUSTLOCK(window_surface))
+        SDL_LockSurface(window_surface);
+    for (int i = 0; i < count; i++) {
+        if (!clip_to_picture(list[i], &clipped))
+            continue;
+        scale_rect(clipped);
+        SDL_Rect &out = scaled[pending++];
+        out.x = (Sint16)(picture_x + clipped.x * s);
+        out.y = (Sint16)(picture_y + clipped.y * s);
+        out.w = (Uint16)(clipped.w * s);
+        out.h = (Uint16)(clipped.h * s);
+        window_pixels_pushed += (long)out.w * out.h;
+        if (pending == (int)(sizeof scaled / sizeof scaled[0])) {
+            if (SDL_MUSTLOCK(window_surface))
+                SDL_UnlockSurface(window_surface);
+            SDL_UpdateRects(window_surface, pending, scaled);
+            pending = 0;
+            if (SDL_MUSTLOCK(window_surface))
+                SDL_LockSurface(window_surface);
+        }
+    }
+    if (SDL_MUSTLOCK(window_surface))
+        SDL_UnlockSurface(window_surface);
+    if (pending > 0)
+        SDL_UpdateRects(window_surface, pending, scaled);
+}
+
+// ---------------------------------------------------------------- the mode
+
+// Whether a full screen can switch to the picture's own size (SDL answers -1 for
+// "any size").
+static bool offers_game_mode()
+{
+    SDL_Rect **modes = SDL_ListModes(nullptr, SDL_FULLSCREEN);
+    if (modes == nullptr || modes == (SDL_Rect **)-1)
+        return true;
+    for (int i = 0; modes[i] != nullptr; i++)
+        if (modes[i]->w == GAME_W && modes[i]->h == GAME_H)
+            return true;
+    return false;
+}
+
+static bool same_format(const SDL_Surface *a, const SDL_Surface *b)
+{
+    return a->format->BytesPerPixel == 2 && b->format->BytesPerPixel == 2 &&
+           a->format->Rmask == b->format->Rmask && a->format->Gmask == b->format->Gmask &&
+           a->format->Bmask == b->format->Bmask;
+}
+
+// The picture to carry into the next mode: our own game surface survives a mode
+// change; the video surface does not, so it is copied.
+static SDL_Surface *picture_to_carry()
+{
+    if (screen == nullptr)
+        return nullptr;
+    if (screen != window_surface)
+        return screen;
+    return SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+}
+
+int set_video_mode(int fullscreen, int scale)
+{
+    int w = GAME_W * scale;
+    int h = GAME_H * scale;
+    Uint32 flags = SDL_HWSURFACE;
+    if (fullscreen) {
+        flags = SDL_FULLSCREEN;
+        scale = 1;
+        w = GAME_W;
+        h = GAME_H;
+        int fit = largest_scale(desktop_w, desktop_h);
+        if (!offers_game_mode() && fit >= 2) {
+            scale = fit;
+            w = desktop_w;
+            h = desktop_h;
+        }
+    }
+
+    SDL_Surface *picture = picture_to_carry();
+    SDL_Surface *window = SDL_SetVideoMode(w, h, 16, flags);
+    if (window == nullptr) {
+        // The old window is gone; the picture waits in a surface of our own.
+        screen = picture;
+        window_surface = nullptr;
+        return 0;
+    }
+    window_surface = window;
+    display_scale = scale;
+    picture_x = (window->w - GAME_W * scale) / 2;
+    picture_y = (window->h - GAME_H * scale) / 2;
+
+    if (scale == 1 && picture_x == 0 && picture_y == 0) {
+        screen = window;
+    } else if (picture == nullptr || !same_format(picture, window)) {
+        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, GAME_W, GAME_H, 16, window->format->Rmask,
+                                      window->format->Gmask, window->format->Bmask, 0);
+        if (screen == nullptr) {
+            screen = picture;
+            window_surface = nullptr;
+            return 0;
+        }
+    } else {
+        screen = picture;
+    }
+    if (picture != nullptr && picture != screen) {
+        SDL_BlitSurface(picture, nullptr, screen, nullptr);
+        SDL_FreeSurface(picture);
+    }
+    if (window != screen) {
+        // Black borders, and the whole picture in the middle.
+        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+        SDL_Rect whole = {0, 0, GAME_W, GAME_H};
+        if (SDL_MUSTLOCK(window))
+            SDL_LockSurface(window);
+        scale_rect(whole);
+        if (SDL_MUSTLOCK(window))
+            SDL_UnlockSurface(window);
+        window_pixels_pushed += (long)window->w * window->h;
+        SDL_UpdateRect(window, 0, 0, 0, 0);
+    }
+    return 1;
+}
+
+int window_to_game(int wx, int wy, int *gx, int *gy)
+{
+    int px = wx - picture_x;
+    int py = wy - picture_y;
+    if (px < 0 || py < 0 || px >= GAME_W * display_scale || py >= GAME_H * display_scale)
+        return 0;
+    *gx = px / display_scale;
+    *gy = py / display_scale;
+    return 1;
+}

@@ -1,0 +1,191 @@
+// The scaled window: FIZZWICK_SCALE and the automatic choice, the window's size at
+// each scale, every window pixel equal to its game pixel after every frame of a
+// bot game, and window positions back in game pixels.
+#include "harness.h"
+#include "bot.h"
+#include "frame/display.h"
+#include "frame/draw.h"
+#include "frame/window.h"
+#include "game/game.h"
+#include <cstring>
+#include <string>
+
+TEST(WindowScale, SettingFromTheEnvironment)
+{
+    struct Case {
+        const char *value;
+        int scale;
+        bool warns;
+    };
+    const Case cases[] = {
+        {nullptr, 0, false}, {"", 0, false}, {"auto", 0, false}, {"AUTO", 0, false},
+        {"1", 1, false}, {"3", 3, false}, {"6", 6, false},
+        {"0", 1, true}, {"7", 1, true}, {"2x", 1, true}, {" 2", 1, true}, {"-2", 1, true},
+        {"1.5", 1, true}, {"big", 1, true},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        int got = scale_setting(c.value);
+        std::string said = testing::internal::GetCapturedStderr();
+        const char *shown = c.value ? c.value : "(unset)";
+        EXPECT_EQ(got, c.scale) << shown;
+        if (c.warns) {
+            EXPECT_EQ(said.rfind("Warning: FIZZWICK_SCALE", 0), 0u) << shown << ": " << said;
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+        } else {
+            EXPECT_EQ(said, "") << shown;
+        }
+    }
+}
+
+TEST(WindowScale, LargestWholeScaleThatFits)
+{
+    // Desktop size -> window scale (room for the frame) and fullscreen scale (none).
+    const int cases[][4] = {
+        {0, 0, 1, 1},         // nothing reported
+        {640, 480, 1, 1},     // a window never goes below 1
+        {1024, 768, 1, 1},
+        {1280, 1024, 1, 2},   // 1280 x 960 fills it, but leaves no room for a frame
+        {1920, 1080, 2, 2},
+        {1920, 1200, 2, 2},
+        {2560, 1440, 2, 3},
+        {3840, 2160, 4, 4},
+        {7680, 4320, 6, 6},   // no more than 6
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(fitting_scale(c[0], c[1]), c[2]) << c[0] << "x" << c[1];
+        EXPECT_EQ(largest_scale(c[0], c[1]), c[3]) << c[0] << "x" << c[1];
+    }
+}
+
+// The first window pixel that differs from the block of its game pixel, as text;
+// empty when every pixel matches.
+static std::string window_mismatch()
+{
+    const int s = display_scale;
+    std::vector<Uint16> want((size_t)GAME_W * s);
+    SDL_LockSurface(screen);
+    SDL_LockSurface(window_surface);
+    std::string found;
+    for (int gy = 0; gy < GAME_H && found.empty(); gy++) {
+        const Uint16 *in = (const Uint16 *)((const Uint8 *)screen->pixels + gy * screen->pitch);
+        for (int gx = 0; gx < GAME_W; gx++)
+            for (int k = 0; k < s; k++)
+                want[(size_t)gx * s + k] = in[gx];
+        for (int k = 0; k < s && found.empty(); k++) {
+            int wy = picture_y + gy * s + k;
+            const Uint16 *out = (const Uint16 *)((const Uint8 *)window_surface->pixels +
+                                                 wy * window_surface->pitch) + picture_x;
+            if (memcmp(out, want.data(), want.size() * 2) == 0)
+                continue;
+            for (int wx = 0; wx < GAME_W * s; wx++)
+                if (out[wx] != want[wx]) {
+                    found = "window " + std::to_string(wx) + "," + std::to_string(wy) +
+                            " (game " + std::to_string(wx / s) + "," + std::to_string(gy) + ")";
+                    break;
+                }
+        }
+    }
+    SDL_UnlockSurface(window_surface);
+    SDL_UnlockSurface(screen);
+    return found;
+}
+
+class ScaledWindow : public HarnessTest {
+protected:
+    void TearDown() override
+    {
+        set_video_mode(0, 1);
+    }
+};
+
+TEST_F(ScaledWindow, EveryWindowPixelIsItsGamePixelAfterEveryFrame)
+{
+    for (int s = 1; s <= 3; s++) {
+        SCOPED_TRACE("scale " + std::to_string(s));
+        // A picture drawn before the change is carried into the new mode.
+        SDL_Rect mark = {200, 100, 50, 30};
+        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(screen, &mark, SDL_MapRGB(screen->format, 255, 0, 0));
+        ASSERT_EQ(set_video_mode(0, s), 1) << SDL_GetError();
+        ASSERT_EQ(window_surface->w, 640 * s);
+        ASSERT_EQ(window_surface->h, 480 * s);
+        EXPECT_EQ(window_surface == screen, s == 1);
+        EXPECT_EQ(screen->w, 640);
+        EXPECT_EQ(screen->h, 480);
+        EXPECT_TRUE(pixel_is(220, 110, 255, 0, 0));
+        EXPECT_TRUE(pixel_is(199, 110, 0, 0, 0));
+        EXPECT_EQ(window_mismatch(), "");
+
+        harness_reset();
+        bot_reset();
+        bot_name = nullptr;
+        srand(17);
+        int frames = 0;
+        long game_pixels = 0, window_pixels = window_pixels_pushed;
+        std::string first_bad;
+        play_game(0, [&](int n) {
+            frames = n;
+            game_pixels += pixels_pushed;
+            if (first_bad.empty()) {
+                first_bad = window_mismatch();
+                if (!first_bad.empty())
+                    first_bad += " after frame " + std::to_string(n);
+            }
+            bot_miss = n > 150;  // catch for a while, then miss: explosions, game over
+            if (n >= 600)
+                push_press(11);
+        }, true);
+        EXPECT_EQ(first_bad, "");
+        EXPECT_GT(frames, 150);
+        EXPECT_EQ(window_mismatch(), "") << "after the game";
+        // The game's start pushes the whole picture once, then every frame its list.
+        EXPECT_GE(window_pixels_pushed - window_pixels, (long)s * s * (640 * 480 + game_pixels));
+    }
+}
+
+TEST_F(ScaledWindow, WindowPositionsInGamePixels)
+{
+    struct Case {
+        int scale, left, top;  // the picture's place in the window
+        int wx, wy;
+        int inside, gx, gy;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 0, 1, 0, 0},
+        {1, 0, 0, 639, 479, 1, 639, 479},
+        {1, 0, 0, 640, 10, 0, 0, 0},
+        {3, 0, 0, 2, 2, 1, 0, 0},
+        {3, 0, 0, 3, 5, 1, 1, 1},
+        {3, 0, 0, 1919, 1439, 1, 639, 479},
+        {3, 0, 0, 1920, 100, 0, 0, 0},
+        {3, 0, 0, 100, 1440, 0, 0, 0},
+        {3, 0, 0, -1, 100, 0, 0, 0},
+        // Fullscreen 1920 x 1080 at 2x: black borders of 320 and 60 pixels.
+        {2, 320, 60, 319, 500, 0, 0, 0},
+        {2, 320, 60, 320, 60, 1, 0, 0},
+        {2, 320, 60, 1599, 1019, 1, 639, 479},
+        {2, 320, 60, 1600, 500, 0, 0, 0},
+        {2, 320, 60, 500, 59, 0, 0, 0},
+        {2, 320, 60, 500, 1020, 0, 0, 0},
+    };
+    const int kept_scale = display_scale, kept_x = picture_x, kept_y = picture_y;
+    for (const Case &c : cases) {
+        display_scale = c.scale;
+        picture_x = c.left;
+        picture_y = c.top;
+        int gx = -7, gy = -7;
+        int inside = window_to_game(c.wx, c.wy, &gx, &gy);
+        EXPECT_EQ(inside, c.inside) << c.scale << "x at " << c.wx << "," << c.wy;
+        if (c.inside) {
+            EXPECT_EQ(gx, c.gx) << c.scale << "x at " << c.wx << "," << c.wy;
+            EXPECT_EQ(gy, c.gy) << c.scale << "x at " << c.wx << "," << c.wy;
+        } else {
+            EXPECT_EQ(gx, -7);
+            EXPECT_EQ(gy, -7);
+        }
+    }
+    display_scale = kept_scale;
+    picture_x = kept_x;
+    picture_y = kept_y;
+}
