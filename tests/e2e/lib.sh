@@ -4,6 +4,8 @@
 #   . "$(dirname "$0")/lib.sh"      # then, in a test script:
 #   e2e_init "$1"                   # $1: the build folder holding fizzwick (ctest passes it);
 #                                   # its run-fizzwick runs it, through the emulator in a cross build
+#                                   # (E2E_SCREEN=WxHxD sets the X screen, default 640x480x16)
+#   e2e_restart_xvfb WxHxD          # a fresh X server with another screen
 #   e2e_start_game [ARGS...]        # runs it in a fresh folder with data/ linked
 #   e2e_wait_window                 # until the "Fizzwick" window is mapped
 #   e2e_tap Down                    # keydown, short hold, keyup (xdotool key names)
@@ -55,7 +57,7 @@ e2e_start_xvfb() {
     fifo=$(mktemp -u)
     mkfifo "$fifo"
     # -noreset: classic SDL 1.2 opens and closes the display during start-up.
-    Xvfb -displayfd 3 -screen 0 640x480x16 -noreset -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-640x480x16}" -noreset -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
     local number=""
     read -r -t 20 number <"$fifo" || true
@@ -68,6 +70,13 @@ e2e_start_xvfb() {
         sleep 0.1
     done
     e2e_fail "Xvfb on $DISPLAY does not answer"
+}
+
+e2e_restart_xvfb() {
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_SCREEN=$1
+    e2e_start_xvfb
 }
 
 e2e_init() {
@@ -88,7 +97,7 @@ e2e_init() {
         E2E_OUT="$build/Testing/e2e/$(basename "$0" .sh)"
     fi
     mkdir -p "$E2E_OUT" 2>/dev/null || E2E_OUT=$(mktemp -d)
-    unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+    unset SDL_VIDEODRIVER SDL_AUDIODRIVER FIZZWICK_SCALE
     # No sound card on a build machine: the dummy audio driver keeps sound on.
     export SDL_AUDIODRIVER=${E2E_AUDIODRIVER:-dummy}
     e2e_start_xvfb
