@@ -45,6 +45,12 @@ int fitting_scale(int desk_w, int desk_h)
     return largest_scale(desk_w - FRAME_ROOM_W, desk_h - FRAME_ROOM_H);
 }
 
+// SDL 1.2 on SDL2 calls itself 1.2.50 or later.
+static bool on_sdl2()
+{
+    return SDL_Linked_Version()->patch >= 50;
+}
+
 int choose_scale()
 {
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
@@ -57,8 +63,7 @@ int choose_scale()
         return asked;
     // SDL 1.2 on SDL2 scales the window itself when its player asked it to; 2x on
     // top of that would not fit.
-    const SDL_version *linked = SDL_Linked_Version();
-    if (linked->patch >= 50 && getenv("SDL12COMPAT_WINDOW_SCALING") != nullptr)
+    if (on_sdl2() && getenv("SDL12COMPAT_WINDOW_SCALING") != nullptr)
         return 1;
     return fitting_scale(desktop_w, desktop_h);
 }
@@ -158,9 +163,12 @@ void my_updaterects(int count, SDL_Rect *list)
 // ---------------------------------------------------------------- the mode
 
 // Whether a full screen can switch to the picture's own size (SDL answers -1 for
-// "any size").
+// "any size"). SDL 1.2 on SDL2 lists sizes it does not switch to: it stretches
+// the picture over the desktop by a fraction instead.
 static bool offers_game_mode()
 {
+    if (on_sdl2())
+        return false;
     SDL_Rect **modes = SDL_ListModes(nullptr, SDL_FULLSCREEN);
     if (modes == nullptr || modes == (SDL_Rect **)-1)
         return true;
@@ -198,9 +206,9 @@ int set_video_mode(int fullscreen, int scale)
         scale = 1;
         w = GAME_W;
         h = GAME_H;
-        int fit = largest_scale(desktop_w, desktop_h);
-        if (!offers_game_mode() && fit >= 2) {
-            scale = fit;
+        // Elsewhere the whole desktop, the picture centred on it.
+        if (!offers_game_mode() && desktop_w >= GAME_W && desktop_h >= GAME_H) {
+            scale = largest_scale(desktop_w, desktop_h);
             w = desktop_w;
             h = desktop_h;
         }
