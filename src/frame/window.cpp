@@ -240,7 +240,8 @@ int set_video_mode(int fullscreen, int scale)
     } else {
         screen = picture;
     }
-    if (picture != nullptr && picture != screen) {
+    bool carried = picture != nullptr;
+    if (carried && picture != screen) {
         SDL_BlitSurface(picture, nullptr, screen, nullptr);
         SDL_FreeSurface(picture);
     }
@@ -253,6 +254,9 @@ int set_video_mode(int fullscreen, int scale)
         scale_rect(whole);
         if (SDL_MUSTLOCK(window))
             SDL_UnlockSurface(window);
+    }
+    // A new window shows nothing until it is pushed.
+    if (carried || window != screen) {
         window_pixels_pushed += (long)window->w * window->h;
         SDL_UpdateRect(window, 0, 0, 0, 0);
     }

@@ -1,6 +1,6 @@
 // The scaled window: FIZZWICK_SCALE and the automatic choice, the window's size at
-// each scale, every window pixel equal to its game pixel after every frame of a
-// bot game, and window positions back in game pixels.
+// each scale, every pixel that reached the window equal to its game pixel after
+// every frame of a bot game, and window positions back in game pixels.
 #include "harness.h"
 #include "bot.h"
 #include "frame/display.h"
@@ -58,27 +58,31 @@ TEST(WindowScale, LargestWholeScaleThatFits)
     }
 }
 
-// The first window pixel that differs from the block of its game pixel, as text;
-// empty when every pixel matches.
+// The first pixel of what reached the window (the harness's record of every push)
+// that differs from the block of its game pixel, as text; empty when all match.
+// The pointer's corner is left out: SDL's own pointer, not the game's picture.
 static std::string window_mismatch()
 {
     const int s = display_scale;
+    SDL_Surface *shown = harness_display();
+    if (shown == nullptr || shown->w != window_surface->w || shown->h != window_surface->h)
+        return "nothing of the window's size was pushed";
     std::vector<Uint16> want((size_t)GAME_W * s);
     SDL_LockSurface(screen);
-    SDL_LockSurface(window_surface);
     std::string found;
     for (int gy = 0; gy < GAME_H && found.empty(); gy++) {
         const Uint16 *in = (const Uint16 *)((const Uint8 *)screen->pixels + gy * screen->pitch);
         for (int gx = 0; gx < GAME_W; gx++)
             for (int k = 0; k < s; k++)
                 want[(size_t)gx * s + k] = in[gx];
+        const int from = gy < 32 ? 32 * s : 0;
         for (int k = 0; k < s && found.empty(); k++) {
             int wy = picture_y + gy * s + k;
-            const Uint16 *out = (const Uint16 *)((const Uint8 *)window_surface->pixels +
-                                                 wy * window_surface->pitch) + picture_x;
-            if (memcmp(out, want.data(), want.size() * 2) == 0)
+            const Uint16 *out = (const Uint16 *)((const Uint8 *)shown->pixels + wy * shown->pitch) +
+                                picture_x;
+            if (memcmp(out + from, want.data() + from, (want.size() - from) * 2) == 0)
                 continue;
-            for (int wx = 0; wx < GAME_W * s; wx++)
+            for (int wx = from; wx < GAME_W * s; wx++)
                 if (out[wx] != want[wx]) {
                     found = "window " + std::to_string(wx) + "," + std::to_string(wy) +
                             " (game " + std::to_string(wx / s) + "," + std::to_string(gy) + ")";
@@ -86,7 +90,6 @@ static std::string window_mismatch()
                 }
         }
     }
-    SDL_UnlockSurface(window_surface);
     SDL_UnlockSurface(screen);
     return found;
 }
@@ -117,7 +120,7 @@ TEST_F(ScaledWindow, EveryWindowPixelIsItsGamePixelAfterEveryFrame)
         EXPECT_TRUE(pixel_is(199, 110, 0, 0, 0));
         EXPECT_EQ(window_mismatch(), "");
 
-        harness_reset();
+        harness_reset();  // the record of pushes is black again, until the game's first
         bot_reset();
         bot_name = nullptr;
         srand(17);
