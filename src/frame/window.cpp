@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 int display_scale = 1;
 SDL_Surface *window_surface = nullptr;
@@ -70,6 +73,65 @@ int choose_scale()
 
 // ---------------------------------------------------------------- the copy
 
+// Widening one row of n game pixels into n x scale window pixels. Eight pixels
+// at a time where SSE2 is there (every x86-64), one at a time for the rest.
+
+static void widen_by_2(const Uint16 *in, Uint16 *out, int n)
+{
+    int i = 0;
+#ifdef __SSE2__
+    for (; i + 8 <= n; i += 8, out += 16) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
+        _mm_storeu_si128((__m128i *)out, _mm_unpacklo_epi16(v, v));
+        _mm_storeu_si128((__m128i *)(out + 8), _mm_unpackhi_epi16(v, v));
+    }
+#endif
+    for (; i < n; i++, out += 2)
+        out[0] = out[1] = in[i];
+}
+
+static void widen_by_3(const Uint16 *in, Uint16 *out, int n)
+{
+    int i = 0;
+#ifdef __SSE2__
+    // Pixels 0..7 become 0 0 0 1 1 1 2 2 | 2 3 3 3 4 4 4 5 | 5 5 6 6 6 7 7 7: each
+    // block takes the pairs it needs into its halves, then spreads them.
+    for (; i + 8 <= n; i += 8, out += 24) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
+        __m128i a = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0));  // 0 1 0 1 0 1 2 3
+        __m128i b = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1));  // 2 3 2 3 4 5 4 5
+        __m128i c = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2));  // 4 5 6 7 6 7 6 7
+        a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(1, 0, 0, 0)), _MM_SHUFFLE(2, 2, 1, 1));
+        b = _mm_shufflehi_epi16(_mm_shufflelo_epi16(b, _MM_SHUFFLE(1, 1, 1, 0)), _MM_SHUFFLE(1, 0, 0, 0));
+        c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 1, 1)), _MM_SHUFFLE(1, 1, 1, 0));
+        _mm_storeu_si128((__m128i *)out, a);
+        _mm_storeu_si128((__m128i *)(out + 8), b);
+        _mm_storeu_si128((__m128i *)(out + 16), c);
+    }
+#endif
+    for (; i < n; i++, out += 3)
+        out[0] = out[1] = out[2] = in[i];
+}
+
+static void widen(const Uint16 *in, Uint16 *out, int n, int s)
+{
+    if (s == 2) {
+        widen_by_2(in, out, n);
+        return;
+    }
+    if (s == 3) {
+        widen_by_3(in, out, n);
+        return;
+    }
+    for (int i = 0; i < n; i++) {
+        Uint64 four = in[i] * 0x0001000100010001ull;
+        memcpy(out, &four, 8);
+        for (int k = 4; k < s; k++)
+            out[k] = in[i];
+        out += s;
+    }
+}
+
 // One rectangle of screen, already inside the picture, into the window: each game
 // row is widened once, then copied to the scale - 1 window rows below it.
 static void scale_rect(const SDL_Rect &r)
@@ -81,19 +143,7 @@ static void scale_rect(const SDL_Rect &r)
                      (picture_x + r.x * s) * 2;
     const size_t out_bytes = (size_t)r.w * s * 2;
     for (int row = 0; row < r.h; row++) {
-        const Uint16 *in = (const Uint16 *)in_row;
-        if (s == 2) {
-            Uint8 *out = out_row;
-            for (int i = 0; i < r.w; i++, out += 4) {
-                Uint32 pair = (Uint32)in[i] * 0x10001u;
-                memcpy(out, &pair, 4);
-            }
-        } else {
-            Uint16 *out = (Uint16 *)out_row;
-            for (int i = 0; i < r.w; i++)
-                for (int k = 0; k < s; k++)
-                    *out++ = in[i];
-        }
+        widen((const Uint16 *)in_row, (Uint16 *)out_row, r.w, s);
         for (int k = 1; k < s; k++)
             memcpy(out_row + k * out_pitch, out_row, out_bytes);
         in_row += screen->pitch;

@@ -104,22 +104,31 @@ protected:
 
 TEST_F(ScaledWindow, EveryWindowPixelIsItsGamePixelAfterEveryFrame)
 {
-    for (int s = 1; s <= 3; s++) {
+    for (int s = 1; s <= MAX_SCALE; s++) {
         SCOPED_TRACE("scale " + std::to_string(s));
-        // A picture drawn before the change is carried into the new mode.
+        // The picture before the change (the last game's end, and a mark) is carried
+        // into the new mode and shown whole.
         SDL_Rect mark = {200, 100, 50, 30};
-        SDL_FillRect(screen, nullptr, 0);
         SDL_FillRect(screen, &mark, SDL_MapRGB(screen->format, 255, 0, 0));
+        SDL_Surface *before = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
         ASSERT_EQ(set_video_mode(0, s), 1) << SDL_GetError();
         ASSERT_EQ(window_surface->w, 640 * s);
         ASSERT_EQ(window_surface->h, 480 * s);
         EXPECT_EQ(window_surface == screen, s == 1);
-        EXPECT_EQ(screen->w, 640);
-        EXPECT_EQ(screen->h, 480);
-        EXPECT_TRUE(pixel_is(220, 110, 255, 0, 0));
-        EXPECT_TRUE(pixel_is(199, 110, 0, 0, 0));
+        ASSERT_EQ(screen->w, 640);
+        ASSERT_EQ(screen->h, 480);
+        int changed = 0;
+        SDL_LockSurface(screen);
+        for (int y = 0; y < 480; y++)
+            changed += memcmp((Uint8 *)screen->pixels + y * screen->pitch,
+                              (Uint8 *)before->pixels + y * before->pitch, 640 * 2) != 0;
+        SDL_UnlockSurface(screen);
+        SDL_FreeSurface(before);
+        EXPECT_EQ(changed, 0) << "rows of the picture changed by the new mode";
         EXPECT_EQ(window_mismatch(), "");
 
+        if (s > 3)
+            continue;  // the larger scales share one copy loop: the carried picture shows it
         harness_reset();  // the record of pushes is black again, until the game's first
         bot_reset();
         bot_name = nullptr;
