@@ -2,6 +2,7 @@
 // pushed rectangle from the game's picture into it.
 #include "frame/window.h"
 #include "frame/display.h"
+#include "frame/layout.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +37,7 @@ int scale_setting(const char *value)
 int largest_scale(int room_w, int room_h)
 {
     int scale = MAX_SCALE;
-    while (scale > 1 && (GAME_W * scale > room_w || GAME_H * scale > room_h))
+    while (scale > 1 && (SCREEN_W * scale > room_w || SCREEN_H * scale > room_h))
         scale--;
     return scale;
 }
@@ -156,8 +157,8 @@ static bool clip_to_picture(const SDL_Rect &r, SDL_Rect *clipped)
 {
     int x0 = r.x < 0 ? 0 : r.x;
     int y0 = r.y < 0 ? 0 : r.y;
-    int x1 = r.x + r.w > GAME_W ? GAME_W : r.x + r.w;
-    int y1 = r.y + r.h > GAME_H ? GAME_H : r.y + r.h;
+    int x1 = r.x + r.w > SCREEN_W ? SCREEN_W : r.x + r.w;
+    int y1 = r.y + r.h > SCREEN_H ? SCREEN_H : r.y + r.h;
     if (x1 <= x0 || y1 <= y0)
         return false;
     clipped->x = (Sint16)x0;
@@ -223,7 +224,7 @@ static bool offers_game_mode()
     if (modes == nullptr || modes == (SDL_Rect **)-1)
         return true;
     for (int i = 0; modes[i] != nullptr; i++)
-        if (modes[i]->w == GAME_W && modes[i]->h == GAME_H)
+        if (modes[i]->w == SCREEN_W && modes[i]->h == SCREEN_H)
             return true;
     return false;
 }
@@ -248,16 +249,16 @@ static SDL_Surface *picture_to_carry()
 
 int set_video_mode(int fullscreen, int scale)
 {
-    int w = GAME_W * scale;
-    int h = GAME_H * scale;
+    int w = SCREEN_W * scale;
+    int h = SCREEN_H * scale;
     Uint32 flags = SDL_HWSURFACE;
     if (fullscreen) {
         flags = SDL_FULLSCREEN;
         scale = 1;
-        w = GAME_W;
-        h = GAME_H;
+        w = SCREEN_W;
+        h = SCREEN_H;
         // Elsewhere the whole desktop, the picture centred on it.
-        if (!offers_game_mode() && desktop_w >= GAME_W && desktop_h >= GAME_H) {
+        if (!offers_game_mode() && desktop_w >= SCREEN_W && desktop_h >= SCREEN_H) {
             scale = largest_scale(desktop_w, desktop_h);
             w = desktop_w;
             h = desktop_h;
@@ -274,13 +275,13 @@ int set_video_mode(int fullscreen, int scale)
     }
     window_surface = window;
     display_scale = scale;
-    picture_x = (window->w - GAME_W * scale) / 2;
-    picture_y = (window->h - GAME_H * scale) / 2;
+    picture_x = (window->w - SCREEN_W * scale) / 2;
+    picture_y = (window->h - SCREEN_H * scale) / 2;
 
     if (scale == 1 && picture_x == 0 && picture_y == 0) {
         screen = window;
     } else if (picture == nullptr || !same_format(picture, window)) {
-        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, GAME_W, GAME_H, 16, window->format->Rmask,
+        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, window->format->Rmask,
                                       window->format->Gmask, window->format->Bmask, 0);
         if (screen == nullptr) {
             screen = picture;
@@ -298,7 +299,7 @@ int set_video_mode(int fullscreen, int scale)
     if (window != screen) {
         // Black borders, and the whole picture in the middle.
         SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
-        SDL_Rect whole = {0, 0, GAME_W, GAME_H};
+        SDL_Rect whole = {0, 0, SCREEN_W, SCREEN_H};
         if (SDL_MUSTLOCK(window))
             SDL_LockSurface(window);
         scale_rect(whole);
@@ -317,7 +318,7 @@ int window_to_game(int wx, int wy, int *gx, int *gy)
 {
     int px = wx - picture_x;
     int py = wy - picture_y;
-    if (px < 0 || py < 0 || px >= GAME_W * display_scale || py >= GAME_H * display_scale)
+    if (px < 0 || py < 0 || px >= SCREEN_W * display_scale || py >= SCREEN_H * display_scale)
         return 0;
     *gx = px / display_scale;
     *gy = py / display_scale;

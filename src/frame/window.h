@@ -5,7 +5,7 @@
 #pragma once
 #include <SDL.h>
 
-enum { GAME_W = 640, GAME_H = 480, MAX_SCALE = 6 };
+enum { MAX_SCALE = 6 };
 
 // --- The presentation, set by set_video_mode ---
 extern int display_scale;            // window pixels per game pixel, 1..6

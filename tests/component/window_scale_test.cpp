@@ -5,6 +5,7 @@
 #include "bot.h"
 #include "frame/display.h"
 #include "frame/draw.h"
+#include "frame/layout.h"
 #include "frame/window.h"
 #include "game/game.h"
 #include <cstring>
@@ -67,12 +68,12 @@ static std::string window_mismatch()
     SDL_Surface *shown = harness_display();
     if (shown == nullptr || shown->w != window_surface->w || shown->h != window_surface->h)
         return "nothing of the window's size was pushed";
-    std::vector<Uint16> want((size_t)GAME_W * s);
+    std::vector<Uint16> want((size_t)SCREEN_W * s);
     SDL_LockSurface(screen);
     std::string found;
-    for (int gy = 0; gy < GAME_H && found.empty(); gy++) {
+    for (int gy = 0; gy < SCREEN_H && found.empty(); gy++) {
         const Uint16 *in = (const Uint16 *)((const Uint8 *)screen->pixels + gy * screen->pitch);
-        for (int gx = 0; gx < GAME_W; gx++)
+        for (int gx = 0; gx < SCREEN_W; gx++)
             for (int k = 0; k < s; k++)
                 want[(size_t)gx * s + k] = in[gx];
         const int from = gy < 32 ? 32 * s : 0;
@@ -82,7 +83,7 @@ static std::string window_mismatch()
                                 picture_x;
             if (memcmp(out + from, want.data() + from, (want.size() - from) * 2) == 0)
                 continue;
-            for (int wx = from; wx < GAME_W * s; wx++)
+            for (int wx = from; wx < SCREEN_W * s; wx++)
                 if (out[wx] != want[wx]) {
                     found = "window " + std::to_string(wx) + "," + std::to_string(wy) +
                             " (game " + std::to_string(wx / s) + "," + std::to_string(gy) + ")";
