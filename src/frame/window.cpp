@@ -74,81 +74,101 @@ int choose_scale()
 
 // ---------------------------------------------------------------- the copy
 
-// Widening one row of n game pixels into n x scale window pixels. Eight pixels
-// at a time where SSE2 is there (every x86-64), one at a time for the rest.
+// The copy loops: rows of w game pixels from in (in_pitch bytes apart) become
+// blocks of window rows from out (out_pitch apart). At 2x and 3x each block of
+// eight game pixels (SSE2, on every x86-64) is widened once and stored straight
+// into every window row it covers: a game frame pushes many small rectangles, so
+// what counts is the cost a row, not a pixel.
 
-static void widen_by_2(const Uint16 *in, Uint16 *out, int n)
+static void copy_by_2(const Uint8 *in_row, int in_pitch, Uint8 *out_row, int out_pitch, int w, int h)
 {
-    int i = 0;
+    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 2 * out_pitch) {
+        const Uint16 *in = (const Uint16 *)in_row;
+        Uint16 *top = (Uint16 *)out_row;
+        Uint16 *bottom = (Uint16 *)(out_row + out_pitch);
+        int i = 0;
 #ifdef __SSE2__
-    for (; i + 8 <= n; i += 8, out += 16) {
-        __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
-        _mm_storeu_si128((__m128i *)out, _mm_unpacklo_epi16(v, v));
-        _mm_storeu_si128((__m128i *)(out + 8), _mm_unpackhi_epi16(v, v));
-    }
+        for (; i + 8 <= w; i += 8) {
+            __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
+            __m128i left = _mm_unpacklo_epi16(v, v);
+            __m128i right = _mm_unpackhi_epi16(v, v);
+            _mm_storeu_si128((__m128i *)(top + 2 * i), left);
+            _mm_storeu_si128((__m128i *)(top + 2 * i + 8), right);
+            _mm_storeu_si128((__m128i *)(bottom + 2 * i), left);
+            _mm_storeu_si128((__m128i *)(bottom + 2 * i + 8), right);
+        }
 #endif
-    for (; i < n; i++, out += 2)
-        out[0] = out[1] = in[i];
+        for (; i < w; i++)
+            top[2 * i] = top[2 * i + 1] = bottom[2 * i] = bottom[2 * i + 1] = in[i];
+    }
 }
 
-static void widen_by_3(const Uint16 *in, Uint16 *out, int n)
+static void copy_by_3(const Uint8 *in_row, int in_pitch, Uint8 *out_row, int out_pitch, int w, int h)
 {
-    int i = 0;
+    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 3 * out_pitch) {
+        const Uint16 *in = (const Uint16 *)in_row;
+        Uint16 *out[3] = {(Uint16 *)out_row, (Uint16 *)(out_row + out_pitch),
+                          (Uint16 *)(out_row + 2 * out_pitch)};
+        int i = 0;
 #ifdef __SSE2__
-    // Pixels 0..7 become 0 0 0 1 1 1 2 2 | 2 3 3 3 4 4 4 5 | 5 5 6 6 6 7 7 7: each
-    // block takes the pairs it needs into its halves, then spreads them.
-    for (; i + 8 <= n; i += 8, out += 24) {
-        __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
-        __m128i a = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0));  // 0 1 0 1 0 1 2 3
-        __m128i b = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1));  // 2 3 2 3 4 5 4 5
-        __m128i c = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2));  // 4 5 6 7 6 7 6 7
-        a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(1, 0, 0, 0)), _MM_SHUFFLE(2, 2, 1, 1));
-        b = _mm_shufflehi_epi16(_mm_shufflelo_epi16(b, _MM_SHUFFLE(1, 1, 1, 0)), _MM_SHUFFLE(1, 0, 0, 0));
-        c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 1, 1)), _MM_SHUFFLE(1, 1, 1, 0));
-        _mm_storeu_si128((__m128i *)out, a);
-        _mm_storeu_si128((__m128i *)(out + 8), b);
-        _mm_storeu_si128((__m128i *)(out + 16), c);
-    }
+        // Pixels 0..7 become 0 0 0 1 1 1 2 2 | 2 3 3 3 4 4 4 5 | 5 5 6 6 6 7 7 7: each
+        // third takes the pairs it needs into its halves, then spreads them.
+        for (; i + 8 <= w; i += 8) {
+            __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
+            __m128i a = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0));  // 0 1 0 1 0 1 2 3
+            __m128i b = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1));  // 2 3 2 3 4 5 4 5
+            __m128i c = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2));  // 4 5 6 7 6 7 6 7
+            a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(1, 0, 0, 0)), _MM_SHUFFLE(2, 2, 1, 1));
+            b = _mm_shufflehi_epi16(_mm_shufflelo_epi16(b, _MM_SHUFFLE(1, 1, 1, 0)), _MM_SHUFFLE(1, 0, 0, 0));
+            c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 1, 1)), _MM_SHUFFLE(1, 1, 1, 0));
+            for (Uint16 *o : out) {
+                _mm_storeu_si128((__m128i *)(o + 3 * i), a);
+                _mm_storeu_si128((__m128i *)(o + 3 * i + 8), b);
+                _mm_storeu_si128((__m128i *)(o + 3 * i + 16), c);
+            }
+        }
 #endif
-    for (; i < n; i++, out += 3)
-        out[0] = out[1] = out[2] = in[i];
+        for (; i < w; i++)
+            for (Uint16 *o : out)
+                o[3 * i] = o[3 * i + 1] = o[3 * i + 2] = in[i];
+    }
 }
 
-static void widen(const Uint16 *in, Uint16 *out, int n, int s)
+// 4x and more: each pixel's first four copies in one store, then the first window
+// row of the block copied to the rest.
+static void copy_by(int s, const Uint8 *in_row, int in_pitch, Uint8 *out_row, int out_pitch, int w, int h)
 {
-    if (s == 2) {
-        widen_by_2(in, out, n);
-        return;
-    }
-    if (s == 3) {
-        widen_by_3(in, out, n);
-        return;
-    }
-    for (int i = 0; i < n; i++) {
-        Uint64 four = in[i] * 0x0001000100010001ull;
-        memcpy(out, &four, 8);
-        for (int k = 4; k < s; k++)
-            out[k] = in[i];
-        out += s;
+    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += s * out_pitch) {
+        const Uint16 *in = (const Uint16 *)in_row;
+        Uint16 *out = (Uint16 *)out_row;
+        for (int i = 0; i < w; i++, out += s) {
+            Uint64 four = in[i] * 0x0001000100010001ull;
+            memcpy(out, &four, 8);
+            for (int k = 4; k < s; k++)
+                out[k] = in[i];
+        }
+        for (int k = 1; k < s; k++)
+            memcpy(out_row + k * out_pitch, out_row, (size_t)w * s * 2);
     }
 }
 
-// One rectangle of screen, already inside the picture, into the window: each game
-// row is widened once, then copied to the scale - 1 window rows below it.
+// One rectangle of screen, already inside the picture, into the window.
 static void scale_rect(const SDL_Rect &r)
 {
     const int s = display_scale;
-    const int out_pitch = window_surface->pitch;
-    const Uint8 *in_row = (const Uint8 *)screen->pixels + r.y * screen->pitch + r.x * 2;
-    Uint8 *out_row = (Uint8 *)window_surface->pixels + (picture_y + r.y * s) * out_pitch +
-                     (picture_x + r.x * s) * 2;
-    const size_t out_bytes = (size_t)r.w * s * 2;
-    for (int row = 0; row < r.h; row++) {
-        widen((const Uint16 *)in_row, (Uint16 *)out_row, r.w, s);
-        for (int k = 1; k < s; k++)
-            memcpy(out_row + k * out_pitch, out_row, out_bytes);
-        in_row += screen->pitch;
-        out_row += s * out_pitch;
+    const Uint8 *in = (const Uint8 *)screen->pixels + r.y * screen->pitch + r.x * 2;
+    Uint8 *out = (Uint8 *)window_surface->pixels + (picture_y + r.y * s) * window_surface->pitch +
+                 (picture_x + r.x * s) * 2;
+    if (s == 1) {
+        // Fullscreen at 1x on a larger mode: plain rows into the middle.
+        for (int row = 0; row < r.h; row++)
+            memcpy(out + row * window_surface->pitch, in + row * screen->pitch, (size_t)r.w * 2);
+    } else if (s == 2) {
+        copy_by_2(in, screen->pitch, out, window_surface->pitch, r.w, r.h);
+    } else if (s == 3) {
+        copy_by_3(in, screen->pitch, out, window_surface->pitch, r.w, r.h);
+    } else {
+        copy_by(s, in, screen->pitch, out, window_surface->pitch, r.w, r.h);
     }
 }
 

@@ -3,7 +3,8 @@
 # window whose every 2x2 block is one pixel of the 640x480 title (and of a game
 # frame), F12 still writes a 640x480 screenshot; --fullscreen shows the picture
 # at 2x centred with black borders; FIZZWICK_SCALE=1 gives a 640x480 window; and
-# on a 640x480 screen the automatic scale is 1.
+# on a 640x480 screen the automatic scale is 1, and fullscreen on 1024x768 is the
+# picture at 1x in the middle.
 . "$(dirname "$0")/lib.sh"
 E2E_SCREEN=1920x1080x16
 e2e_init "${1:-}"
@@ -92,6 +93,21 @@ e2e_restart_xvfb 640x480x16
 e2e_start_game --disable-sound
 e2e_wait_window
 [ "$(window_size)" = 640x480 ] || e2e_fail "640x480 screen: window is $(window_size)"
+e2e_stop_game >/dev/null || true
+
+# --- Run 5: fullscreen on a 1024x768 screen (no 640x480 mode): 1x, centred on black ---
+e2e_restart_xvfb 1024x768x16
+e2e_start_game --fullscreen
+e2e_wait_window
+E2E_WID=""
+small_title() {
+    e2e_shot small && convert "$E2E_OUT/small.png" -crop 640x480+192+144 +repage "$E2E_OUT/small-1x.png" &&
+        e2e_title_lit small-1x 0
+}
+e2e_wait_until 30 small_title || e2e_fail "1024x768 fullscreen: the title is not in the middle at 1x"
+for border in 192x768+0+0 192x768+832+0 1024x144+0+0 1024x144+0+624; do
+    area_is_black small "$border" || e2e_fail "1024x768 fullscreen: border $border is not black"
+done
 e2e_stop_game >/dev/null || true
 
 echo "scale OK (screenshots in $E2E_OUT)"
