@@ -8,7 +8,7 @@
 #include <cstring>
 #include <strings.h>
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 int display_scale = 1;
@@ -78,59 +78,141 @@ int choose_scale()
 // blocks of window rows from out (out_pitch apart). At 2x and 3x each block of
 // eight game pixels (SSE2, on every x86-64) is widened once and stored straight
 // into every window row it covers: a game frame pushes many small rectangles, so
-// what counts is the cost a row, not a pixel.
+// the cost of a row counts as much as the cost of a pixel.
 
-static void copy_by_2(const Uint8 *in_row, int in_pitch, Uint8 *out_row, int out_pitch, int w, int h)
+#ifdef __SSE2__
+// Eight game pixels from in into 16 window pixels on each of two rows.
+static inline void block_by_2(const Uint16 *in, Uint16 *top, Uint16 *bottom)
 {
+    __m128i v = _mm_loadu_si128((const __m128i *)in);
+    __m128i left = _mm_unpacklo_epi16(v, v);
+    __m128i right = _mm_unpackhi_epi16(v, v);
+    _mm_storeu_si128((__m128i *)top, left);
+    _mm_storeu_si128((__m128i *)(top + 8), right);
+    _mm_storeu_si128((__m128i *)bottom, left);
+    _mm_storeu_si128((__m128i *)(bottom + 8), right);
+}
+
+// Eight game pixels from in into 24 window pixels on each of three rows: pixels
+// 0..7 become 0 0 0 1 1 1 2 2 | 2 3 3 3 4 4 4 5 | 5 5 6 6 6 7 7 7, each third
+// taking the pairs it needs into its halves, then spreading them.
+static inline void block_by_3(const Uint16 *in, Uint16 *first, Uint16 *second, Uint16 *third)
+{
+    __m128i v = _mm_loadu_si128((const __m128i *)in);
+    __m128i a = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0));  // 0 1 0 1 0 1 2 3
+    __m128i b = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1));  // 2 3 2 3 4 5 4 5
+    __m128i c = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2));  // 4 5 6 7 6 7 6 7
+    a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(1, 0, 0, 0)), _MM_SHUFFLE(2, 2, 1, 1));
+    b = _mm_shufflehi_epi16(_mm_shufflelo_epi16(b, _MM_SHUFFLE(1, 1, 1, 0)), _MM_SHUFFLE(1, 0, 0, 0));
+    c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 1, 1)), _MM_SHUFFLE(1, 1, 1, 0));
+    _mm_storeu_si128((__m128i *)first, a);
+    _mm_storeu_si128((__m128i *)(first + 8), b);
+    _mm_storeu_si128((__m128i *)(first + 16), c);
+    _mm_storeu_si128((__m128i *)second, a);
+    _mm_storeu_si128((__m128i *)(second + 8), b);
+    _mm_storeu_si128((__m128i *)(second + 16), c);
+    _mm_storeu_si128((__m128i *)third, a);
+    _mm_storeu_si128((__m128i *)(third + 8), b);
+    _mm_storeu_si128((__m128i *)(third + 16), c);
+}
+#endif
+
+#if defined(__SSE2__) && defined(__GNUC__)
+// Sixteen game pixels into 32 window pixels on each of two rows, with AVX2 where
+// the processor has it (checked once): the quarters are put in the order that
+// the per-lane unpacks need, 0 2 1 3.
+__attribute__((target("avx2"))) static inline void block16_by_2(const Uint16 *in, Uint16 *top, Uint16 *bottom)
+{
+    __m256i v = _mm256_permute4x64_epi64(_mm256_loadu_si256((const __m256i *)in), _MM_SHUFFLE(3, 1, 2, 0));
+    __m256i left = _mm256_unpacklo_epi16(v, v);
+    __m256i right = _mm256_unpackhi_epi16(v, v);
+    _mm256_storeu_si256((__m256i *)top, left);
+    _mm256_storeu_si256((__m256i *)(top + 16), right);
+    _mm256_storeu_si256((__m256i *)bottom, left);
+    _mm256_storeu_si256((__m256i *)(bottom + 16), right);
+}
+
+__attribute__((target("avx2"))) static void copy_by_2_avx2(const Uint8 *in_row, int in_pitch, Uint8 *out_row,
+                                                           int out_pitch, int w, int h)
+{
+    const int last = w - 16;
     for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 2 * out_pitch) {
         const Uint16 *in = (const Uint16 *)in_row;
         Uint16 *top = (Uint16 *)out_row;
         Uint16 *bottom = (Uint16 *)(out_row + out_pitch);
         int i = 0;
-#ifdef __SSE2__
-        for (; i + 8 <= w; i += 8) {
-            __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
-            __m128i left = _mm_unpacklo_epi16(v, v);
-            __m128i right = _mm_unpackhi_epi16(v, v);
-            _mm_storeu_si128((__m128i *)(top + 2 * i), left);
-            _mm_storeu_si128((__m128i *)(top + 2 * i + 8), right);
-            _mm_storeu_si128((__m128i *)(bottom + 2 * i), left);
-            _mm_storeu_si128((__m128i *)(bottom + 2 * i + 8), right);
-        }
+        for (; i <= last; i += 16)
+            block16_by_2(in + i, top + 2 * i, bottom + 2 * i);
+        // The last few pixels as the last sixteen again: the same values twice.
+        if (i < w)
+            block16_by_2(in + last, top + 2 * last, bottom + 2 * last);
+    }
+}
+#define HAVE_AVX2_PATH 1
 #endif
-        for (; i < w; i++)
+
+static void copy_by_2(const Uint8 *in_row, int in_pitch, Uint8 *out_row, int out_pitch, int w, int h)
+{
+#ifdef HAVE_AVX2_PATH
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && w >= 16) {
+        copy_by_2_avx2(in_row, in_pitch, out_row, out_pitch, w, h);
+        return;
+    }
+#endif
+#ifdef __SSE2__
+    if (w >= 8) {
+        const int last = w - 8;
+        for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 2 * out_pitch) {
+            const Uint16 *in = (const Uint16 *)in_row;
+            Uint16 *top = (Uint16 *)out_row;
+            Uint16 *bottom = (Uint16 *)(out_row + out_pitch);
+            int i = 0;
+            for (; i <= last; i += 8)
+                block_by_2(in + i, top + 2 * i, bottom + 2 * i);
+            // The last few pixels as the last eight again: the same values twice.
+            if (i < w)
+                block_by_2(in + last, top + 2 * last, bottom + 2 * last);
+        }
+        return;
+    }
+#endif
+    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 2 * out_pitch) {
+        const Uint16 *in = (const Uint16 *)in_row;
+        Uint16 *top = (Uint16 *)out_row;
+        Uint16 *bottom = (Uint16 *)(out_row + out_pitch);
+        for (int i = 0; i < w; i++)
             top[2 * i] = top[2 * i + 1] = bottom[2 * i] = bottom[2 * i + 1] = in[i];
     }
 }
 
 static void copy_by_3(const Uint8 *in_row, int in_pitch, Uint8 *out_row, int out_pitch, int w, int h)
 {
+#ifdef __SSE2__
+    if (w >= 8) {
+        const int last = w - 8;
+        for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 3 * out_pitch) {
+            const Uint16 *in = (const Uint16 *)in_row;
+            Uint16 *first = (Uint16 *)out_row;
+            Uint16 *second = (Uint16 *)(out_row + out_pitch);
+            Uint16 *third = (Uint16 *)(out_row + 2 * out_pitch);
+            int i = 0;
+            for (; i <= last; i += 8)
+                block_by_3(in + i, first + 3 * i, second + 3 * i, third + 3 * i);
+            if (i < w)
+                block_by_3(in + last, first + 3 * last, second + 3 * last, third + 3 * last);
+        }
+        return;
+    }
+#endif
     for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 3 * out_pitch) {
         const Uint16 *in = (const Uint16 *)in_row;
-        Uint16 *out[3] = {(Uint16 *)out_row, (Uint16 *)(out_row + out_pitch),
-                          (Uint16 *)(out_row + 2 * out_pitch)};
-        int i = 0;
-#ifdef __SSE2__
-        // Pixels 0..7 become 0 0 0 1 1 1 2 2 | 2 3 3 3 4 4 4 5 | 5 5 6 6 6 7 7 7: each
-        // third takes the pairs it needs into its halves, then spreads them.
-        for (; i + 8 <= w; i += 8) {
-            __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
-            __m128i a = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0));  // 0 1 0 1 0 1 2 3
-            __m128i b = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1));  // 2 3 2 3 4 5 4 5
-            __m128i c = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2));  // 4 5 6 7 6 7 6 7
-            a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(1, 0, 0, 0)), _MM_SHUFFLE(2, 2, 1, 1));
-            b = _mm_shufflehi_epi16(_mm_shufflelo_epi16(b, _MM_SHUFFLE(1, 1, 1, 0)), _MM_SHUFFLE(1, 0, 0, 0));
-            c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 1, 1)), _MM_SHUFFLE(1, 1, 1, 0));
-            for (Uint16 *o : out) {
-                _mm_storeu_si128((__m128i *)(o + 3 * i), a);
-                _mm_storeu_si128((__m128i *)(o + 3 * i + 8), b);
-                _mm_storeu_si128((__m128i *)(o + 3 * i + 16), c);
-            }
-        }
-#endif
-        for (; i < w; i++)
-            for (Uint16 *o : out)
-                o[3 * i] = o[3 * i + 1] = o[3 * i + 2] = in[i];
+        Uint16 *first = (Uint16 *)out_row;
+        Uint16 *second = (Uint16 *)(out_row + out_pitch);
+        Uint16 *third = (Uint16 *)(out_row + 2 * out_pitch);
+        for (int i = 0; i < w; i++)
+            first[3 * i] = first[3 * i + 1] = first[3 * i + 2] = second[3 * i] = second[3 * i + 1] =
+                second[3 * i + 2] = third[3 * i] = third[3 * i + 1] = third[3 * i + 2] = in[i];
     }
 }
 
