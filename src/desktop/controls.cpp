@@ -88,6 +88,7 @@ int desktop_event_filter(const SDL_Event *event)
     case SDL_JOYBUTTONUP:
         return gamepad_filter(event);
     case SDL_MOUSEMOTION:
+        return window_filter(event) && mouse_filter(event);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         return mouse_filter(event);

@@ -1,12 +1,22 @@
 // Mouse events in game pixels, for the screens that need the pointer.
 #include "desktop/mouse.h"
+#include "frame/layout.h"
+#include "frame/window.h"
 
 static int last_x = -1, last_y = -1;  // where the last motion passed on ended
 
-void window_to_game(int wx, int wy, int *gx, int *gy)
+static int clamp(int v, int most)
 {
-    *gx = wx < 0 ? 0 : wx > 639 ? 639 : wx;
-    *gy = wy < 0 ? 0 : wy > 479 ? 479 : wy;
+    return v < 0 ? 0 : v > most ? most : v;
+}
+
+int window_to_game(int wx, int wy, int *gx, int *gy)
+{
+    const int px = wx - picture_x, py = wy - picture_y;
+    const int s = display_scale;
+    *gx = clamp(px < 0 ? -1 : px / s, SCREEN_W - 1);
+    *gy = clamp(py < 0 ? -1 : py / s, SCREEN_H - 1);
+    return px >= 0 && py >= 0 && px < SCREEN_W * s && py < SCREEN_H * s;
 }
 
 int mouse_action(const SDL_Event *event, int *gx, int *gy)
@@ -17,7 +27,8 @@ int mouse_action(const SDL_Event *event, int *gx, int *gy)
     }
     if (event->type != SDL_MOUSEBUTTONDOWN)
         return MOUSE_NONE;
-    window_to_game(event->button.x, event->button.y, gx, gy);
+    if (!window_to_game(event->button.x, event->button.y, gx, gy))
+        return MOUSE_NONE;
     switch (event->button.button) {
     case SDL_BUTTON_LEFT: return MOUSE_LEFT;
     case SDL_BUTTON_RIGHT: return MOUSE_RIGHT;

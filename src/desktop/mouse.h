@@ -16,10 +16,13 @@ enum MouseAction {
 };
 
 // Window pixel to game pixel (0..639, 0..479): the one place that knows how the
-// window relates to the 640 x 480 game.
-void window_to_game(int wx, int wy, int *gx, int *gy);
+// window relates to the 640 x 480 game (its scale, and the black borders around
+// it in fullscreen). Returns 0 for a point outside the picture, which then gets
+// the nearest game pixel on its edge.
+int window_to_game(int wx, int wy, int *gx, int *gy);
 // What event means as mouse input; for all but MOUSE_NONE, *gx and *gy get the
-// pointer in game pixels.
+// pointer in game pixels. A click outside the picture (on a fullscreen border)
+// means nothing; a motion there moves the pointer to the picture's edge.
 int mouse_action(const SDL_Event *event, int *gx, int *gy);
 // The filter's part for mouse events: drops button releases (no screen acts on
 // them, and a wheel step is a press and a release at once) and a motion that

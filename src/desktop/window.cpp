@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "frame/display.h"
-#include "frame/layout.h"
 #include "frame/settings.h"
+#include "frame/window.h"
 
 enum { OWN_CHANGE_GRACE_MS = 500 };
 
@@ -22,49 +22,35 @@ int is_focus_loss(const SDL_Event *event)
 
 int window_filter(const SDL_Event *event)
 {
-    if (is_focus_loss(event) && mode_changed && SDL_GetTicks() - mode_changed_at < OWN_CHANGE_GRACE_MS)
+    // A new mode also reports the pointer where it stands, which is now another
+    // game pixel: the player did not move it.
+    if ((is_focus_loss(event) || event->type == SDL_MOUSEMOTION) && mode_changed &&
+        SDL_GetTicks() - mode_changed_at < OWN_CHANGE_GRACE_MS)
         return 0;
     return 1;
 }
 
-static Uint32 mode_flags(int fullscreen)
-{
-    return fullscreen ? SDL_FULLSCREEN : SDL_HWSURFACE;
-}
-
 void toggle_fullscreen()
 {
+    // SDL 1.2 on SDL2 reads the window's events while it sets a mode, and this
+    // runs in the event filter: a key read then must not switch again.
+    static int switching;
+    if (switching)
+        return;
+    switching = 1;
     mode_changed = 1;
     mode_changed_at = SDL_GetTicks();
-    int want = (screen->flags & SDL_FULLSCREEN) ? 0 : 1;
-    if (SDL_WM_ToggleFullScreen(screen)) {
-        use_fullscreen = want;
-        SDL_UpdateRect(screen, 0, 0, 0, 0);
-        mode_changed_at = SDL_GetTicks();
-        return;
-    }
-
-    // A new mode comes with a blank surface: keep the picture to put it back.
-    SDL_Surface *kept = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h,
-                                             screen->format->BitsPerPixel, screen->format->Rmask,
-                                             screen->format->Gmask, screen->format->Bmask, 0);
-    if (kept != nullptr)
-        SDL_BlitSurface(screen, nullptr, kept, nullptr);
-    SDL_Surface *changed = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, mode_flags(want));
-    if (changed == nullptr) {
+    int want = use_fullscreen == 1 ? 0 : 1;
+    // Setting the mode keeps the picture and shows it whole; where the other mode
+    // is the same size, SDL switches in place.
+    if (!switch_in_place(want) && !set_video_mode(want, window_scale)) {
         want = 1 - want;
-        changed = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, mode_flags(want));
+        if (!set_video_mode(want, window_scale) && !(want == 0 && set_video_mode(0, 1))) {
+            fprintf(stderr, "\nError: I could not set up video for 640x480 mode again.\n%s\n\n", SDL_GetError());
+            exit(1);
+        }
     }
-    if (changed == nullptr) {
-        fprintf(stderr, "\nError: I could not set up video for 640x480 mode again.\n%s\n\n", SDL_GetError());
-        exit(1);
-    }
-    screen = changed;
     use_fullscreen = want;
-    if (kept != nullptr) {
-        SDL_BlitSurface(kept, nullptr, screen, nullptr);
-        SDL_FreeSurface(kept);
-    }
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
     mode_changed_at = SDL_GetTicks();
+    switching = 0;
 }

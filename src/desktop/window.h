@@ -3,13 +3,14 @@
 #pragma once
 #include <SDL.h>
 
-// Switches between window and full screen, keeping the picture: through
-// SDL_WM_ToggleFullScreen, or by setting the video mode again (screen then
-// changes) and putting the old picture back. use_fullscreen follows. Ends the
-// process with status 1 when no mode at all can be set again.
+// Switches between a window at its scale and full screen at the largest scale
+// that fits, keeping the picture (set_video_mode); a refused mode keeps the one
+// there was. use_fullscreen follows. Ends the process with status 1 when no mode
+// at all can be set again.
 void toggle_fullscreen();
-// The filter's part for window events: drops a focus loss or an iconify that
-// comes within half a second of our own mode change (returns 0); passes the rest (1).
+// The filter's part for window events: drops a focus loss, an iconify or a pointer
+// motion that comes within half a second of our own mode change (returns 0);
+// passes the rest (1).
 int window_filter(const SDL_Event *event);
 // 1 when event tells that the window lost the input focus or was iconified.
 int is_focus_loss(const SDL_Event *event);

@@ -15,6 +15,7 @@ int display_scale = 1;
 SDL_Surface *window_surface = nullptr;
 int picture_x = 0;
 int picture_y = 0;
+int window_scale = 1;
 long window_pixels_pushed = 0;
 
 // Room a desktop keeps around a window: its frame, title bar and the panels.
@@ -64,12 +65,14 @@ int choose_scale()
     }
     int asked = scale_setting(getenv("FIZZWICK_SCALE"));
     if (asked > 0)
-        return asked;
-    // SDL 1.2 on SDL2 scales the window itself when its player asked it to; 2x on
-    // top of that would not fit.
-    if (on_sdl2() && getenv("SDL12COMPAT_WINDOW_SCALING") != nullptr)
-        return 1;
-    return fitting_scale(desktop_w, desktop_h);
+        window_scale = asked;
+    else if (on_sdl2() && getenv("SDL12COMPAT_WINDOW_SCALING") != nullptr)
+        // SDL 1.2 on SDL2 scales the window itself when its player asked it to;
+        // 2x on top of that would not fit.
+        window_scale = 1;
+    else
+        window_scale = fitting_scale(desktop_w, desktop_h);
+    return window_scale;
 }
 
 // ---------------------------------------------------------------- the copy
@@ -349,23 +352,45 @@ static SDL_Surface *picture_to_carry()
     return SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
 }
 
+// The size of the mode that shows the picture: a window of it at scale, or a full
+// screen of the picture's own size (scale 1) or of the desktop's (the largest
+// scale that fits).
+static void mode_size(int fullscreen, int *scale, int *w, int *h)
+{
+    if (!fullscreen) {
+        *w = SCREEN_W * *scale;
+        *h = SCREEN_H * *scale;
+        return;
+    }
+    *scale = 1;
+    *w = SCREEN_W;
+    *h = SCREEN_H;
+    if (!offers_game_mode() && desktop_w >= SCREEN_W && desktop_h >= SCREEN_H) {
+        *scale = largest_scale(desktop_w, desktop_h);
+        *w = desktop_w;
+        *h = desktop_h;
+    }
+}
+
+int switch_in_place(int fullscreen)
+{
+    int scale = window_scale, w, h;
+    mode_size(fullscreen, &scale, &w, &h);
+    if (window_surface == nullptr || window_surface != screen || scale != 1 || w != window_surface->w ||
+        h != window_surface->h)
+        return 0;
+    if (!SDL_WM_ToggleFullScreen(window_surface))
+        return 0;
+    window_pixels_pushed += (long)w * h;
+    SDL_UpdateRect(window_surface, 0, 0, 0, 0);
+    return 1;
+}
+
 int set_video_mode(int fullscreen, int scale)
 {
-    int w = SCREEN_W * scale;
-    int h = SCREEN_H * scale;
-    Uint32 flags = SDL_HWSURFACE;
-    if (fullscreen) {
-        flags = SDL_FULLSCREEN;
-        scale = 1;
-        w = SCREEN_W;
-        h = SCREEN_H;
-        // Elsewhere the whole desktop, the picture centred on it.
-        if (!offers_game_mode() && desktop_w >= SCREEN_W && desktop_h >= SCREEN_H) {
-            scale = largest_scale(desktop_w, desktop_h);
-            w = desktop_w;
-            h = desktop_h;
-        }
-    }
+    int w, h;
+    mode_size(fullscreen, &scale, &w, &h);
+    Uint32 flags = fullscreen ? SDL_FULLSCREEN : SDL_HWSURFACE;
 
     SDL_Surface *picture = picture_to_carry();
     SDL_Surface *window = SDL_SetVideoMode(w, h, 16, flags);
@@ -413,16 +438,5 @@ int set_video_mode(int fullscreen, int scale)
         window_pixels_pushed += (long)window->w * window->h;
         SDL_UpdateRect(window, 0, 0, 0, 0);
     }
-    return 1;
-}
-
-int window_to_game(int wx, int wy, int *gx, int *gy)
-{
-    int px = wx - picture_x;
-    int py = wy - picture_y;
-    if (px < 0 || py < 0 || px >= SCREEN_W * display_scale || py >= SCREEN_H * display_scale)
-        return 0;
-    *gx = px / display_scale;
-    *gy = py / display_scale;
     return 1;
 }

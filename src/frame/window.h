@@ -11,6 +11,7 @@ enum { MAX_SCALE = 6 };
 extern int display_scale;            // window pixels per game pixel, 1..6
 extern SDL_Surface *window_surface;  // what SDL shows; screen itself at scale 1
 extern int picture_x, picture_y;     // top left of the picture in the window
+extern int window_scale;             // the scale of a window (not fullscreen), from choose_scale
 // Window pixels updated by every push so far (clipped to the picture).
 extern long window_pixels_pushed;
 
@@ -27,8 +28,9 @@ int largest_scale(int room_w, int room_h);
 // The automatic window scale on a desktop of desk_w x desk_h: the largest whole
 // scale at which the window and its frame fit; 1 when the size is unknown (0).
 int fitting_scale(int desk_w, int desk_h);
-// The window's scale from FIZZWICK_SCALE and the desktop size. Call once, before
-// the first SDL_SetVideoMode: it also remembers the desktop size for fullscreen.
+// The window's scale from FIZZWICK_SCALE and the desktop size, kept in
+// window_scale. Call once, before the first SDL_SetVideoMode: it also remembers
+// the desktop size for fullscreen.
 int choose_scale();
 
 // Sets the video mode: a window of the picture at scale, or fullscreen at the
@@ -37,7 +39,7 @@ int choose_scale();
 // screen keeps the picture it holds across the change, and all of it is pushed.
 // Returns 0 when SDL refuses the mode (SDL_GetError tells why).
 int set_video_mode(int fullscreen, int scale);
-
-// A window position in game pixels; returns 0 (and leaves gx, gy alone) when it
-// lies outside the picture.
-int window_to_game(int wx, int wy, int *gx, int *gy);
+// Switches the window to fullscreen or back in place (SDL_WM_ToggleFullScreen)
+// when the picture keeps its size and place, at scale 1; returns 0 when that
+// does not apply or SDL cannot, and set_video_mode is the way.
+int switch_in_place(int fullscreen);

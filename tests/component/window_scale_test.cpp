@@ -1,11 +1,15 @@
 // The scaled window: FIZZWICK_SCALE and the automatic choice, the window's size at
 // each scale, every pixel that reached the window equal to its game pixel after
-// every frame of a bot game, and window positions back in game pixels.
+// every frame of a bot game, window positions back in game pixels, and a click on
+// a title item at 3x.
 #include "harness.h"
 #include "bot.h"
+#include "desktop/mouse.h"
+#include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
+#include "frame/title.h"
 #include "frame/window.h"
 #include "game/game.h"
 #include <cstring>
@@ -162,25 +166,25 @@ TEST_F(ScaledWindow, WindowPositionsInGamePixels)
     struct Case {
         int scale, left, top;  // the picture's place in the window
         int wx, wy;
-        int inside, gx, gy;
+        int inside, gx, gy;    // outside: the nearest pixel on the picture's edge
     };
     const Case cases[] = {
         {1, 0, 0, 0, 0, 1, 0, 0},
         {1, 0, 0, 639, 479, 1, 639, 479},
-        {1, 0, 0, 640, 10, 0, 0, 0},
+        {1, 0, 0, 640, 10, 0, 639, 10},
         {3, 0, 0, 2, 2, 1, 0, 0},
         {3, 0, 0, 3, 5, 1, 1, 1},
         {3, 0, 0, 1919, 1439, 1, 639, 479},
-        {3, 0, 0, 1920, 100, 0, 0, 0},
-        {3, 0, 0, 100, 1440, 0, 0, 0},
-        {3, 0, 0, -1, 100, 0, 0, 0},
+        {3, 0, 0, 1920, 100, 0, 639, 33},
+        {3, 0, 0, 100, 1440, 0, 33, 479},
+        {3, 0, 0, -1, 100, 0, 0, 33},
         // Fullscreen 1920 x 1080 at 2x: black borders of 320 and 60 pixels.
-        {2, 320, 60, 319, 500, 0, 0, 0},
+        {2, 320, 60, 319, 500, 0, 0, 220},
         {2, 320, 60, 320, 60, 1, 0, 0},
         {2, 320, 60, 1599, 1019, 1, 639, 479},
-        {2, 320, 60, 1600, 500, 0, 0, 0},
-        {2, 320, 60, 500, 59, 0, 0, 0},
-        {2, 320, 60, 500, 1020, 0, 0, 0},
+        {2, 320, 60, 1600, 500, 0, 639, 220},
+        {2, 320, 60, 500, 59, 0, 90, 0},
+        {2, 320, 60, 500, 1020, 0, 90, 479},
     };
     const int kept_scale = display_scale, kept_x = picture_x, kept_y = picture_y;
     for (const Case &c : cases) {
@@ -190,15 +194,56 @@ TEST_F(ScaledWindow, WindowPositionsInGamePixels)
         int gx = -7, gy = -7;
         int inside = window_to_game(c.wx, c.wy, &gx, &gy);
         EXPECT_EQ(inside, c.inside) << c.scale << "x at " << c.wx << "," << c.wy;
-        if (c.inside) {
-            EXPECT_EQ(gx, c.gx) << c.scale << "x at " << c.wx << "," << c.wy;
-            EXPECT_EQ(gy, c.gy) << c.scale << "x at " << c.wx << "," << c.wy;
-        } else {
-            EXPECT_EQ(gx, -7);
-            EXPECT_EQ(gy, -7);
-        }
+        EXPECT_EQ(gx, c.gx) << c.scale << "x at " << c.wx << "," << c.wy;
+        EXPECT_EQ(gy, c.gy) << c.scale << "x at " << c.wx << "," << c.wy;
     }
     display_scale = kept_scale;
     picture_x = kept_x;
     picture_y = kept_y;
+}
+
+// The window position of game pixel (x, y) at the current scale: the middle of its block.
+static void scaled_position(int x, int y, int *wx, int *wy)
+{
+    *wx = picture_x + x * display_scale + display_scale / 2;
+    *wy = picture_y + y * display_scale + display_scale / 2;
+}
+
+TEST_F(ScaledWindow, AClickOnATitleItemAtThreeTimesActivatesIt)
+{
+    ASSERT_EQ(set_video_mode(0, 3), 1) << SDL_GetError();
+    // The middle of title item k, in game pixels.
+    auto item_middle = [](int item, int *x, int *y) {
+        int top = option_box.y + 2;
+        for (int k = 0; k < item; k++)
+            top += images[IMG_TITLE_ONE_PLAYER + 2 * k]->h;
+        *x = SCREEN_W / 2;
+        *y = top + images[IMG_TITLE_ONE_PLAYER + 2 * item]->h / 2;
+    };
+    struct Case {
+        const char *name;
+        bool scaled;  // the click at the item's scaled place, else at its 1x place
+        int item, chosen;
+    };
+    const Case cases[] = {
+        {"options, at its scaled place", true, 3, 3},
+        {"high score, at its scaled place", true, 4, 4},
+        // At 3x the 1x place of item 4 is beside the items, left of the menu.
+        {"high score, at its 1x place", false, 4, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        harness_reset();
+        int x, y, wx, wy;
+        item_middle(c.item, &x, &y);
+        if (c.scaled) {
+            scaled_position(x, y, &wx, &wy);
+        } else {
+            wx = x;
+            wy = y;
+        }
+        harness_on_delay(1, [wx, wy] { send_mouse_click(SDL_BUTTON_LEFT, wx, wy); });
+        harness_on_delay(2, [] { push_press(BUTTON_B); });
+        EXPECT_EQ(title(), c.chosen);
+    }
 }

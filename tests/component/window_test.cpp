@@ -1,17 +1,18 @@
 // The window keys, through the real event filter: Alt+Return and F11 switch full
-// screen and keep the picture, sending no button; a focus loss that our own mode
-// change causes is dropped.
+// screen and keep the picture, sending no button; a focus loss or a pointer motion
+// that our own mode change causes is dropped.
 #include "harness.h"
 #include "desktop/controls.h"
 #include "desktop/window.h"
 #include "frame/settings.h"
 #include "frame/display.h"
+#include "frame/window.h"
 
 class DesktopWindow : public HarnessTest {
 protected:
     void TearDown() override
     {
-        if (screen->flags & SDL_FULLSCREEN)
+        if (use_fullscreen)
             toggle_fullscreen();
         drain_events();
     }
@@ -80,7 +81,7 @@ TEST_F(DesktopWindow, AltReturnAndF11ToggleFullScreenKeepThePictureAndSendNoButt
         for (int round = 0; round < 2; round++) {
             EXPECT_EQ(desktop_event_filter(&c.press), 0);
             full = 1 - full;
-            EXPECT_EQ((screen->flags & SDL_FULLSCREEN) != 0, full == 1);
+            EXPECT_EQ((window_surface->flags & SDL_FULLSCREEN) != 0, full == 1);
             EXPECT_EQ(use_fullscreen, full);
             EXPECT_EQ(desktop_event_filter(&c.release), 0);
             EXPECT_EQ(queued_count(), 0) << "a toggle key sent a button";
@@ -104,19 +105,19 @@ TEST_F(DesktopWindow, AFailedFullScreenModeStaysInTheWindowWithThePicture)
     harness_fail_next("SDL_SetVideoMode_fullscreen");
     SDL_Event f11 = key(SDLK_F11, true);
     desktop_event_filter(&f11);
-    if (screen->flags & SDL_FULLSCREEN) {
+    if (window_surface->flags & SDL_FULLSCREEN) {
         harness_fail_next("");
         // SDL 1.2 on SDL2 switches its dummy window in place: no mode is set again.
         EXPECT_EQ(use_fullscreen, 1);
         EXPECT_TRUE(stripes_shown());
         GTEST_SKIP() << "SDL_WM_ToggleFullScreen works here; the fallback is not used";
     }
-    EXPECT_EQ(screen->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_EQ(window_surface->flags & SDL_FULLSCREEN, 0u);
     EXPECT_EQ(use_fullscreen, 0);
     EXPECT_TRUE(stripes_shown());
 }
 
-TEST_F(DesktopWindow, FocusLossesPassExceptRightAfterOurModeChange)
+TEST_F(DesktopWindow, FocusLossesAndMotionsPassExceptRightAfterOurModeChange)
 {
     SDL_Event lost = active(0, SDL_APPINPUTFOCUS), iconified = active(0, SDL_APPACTIVE),
               pointer_left = active(0, SDL_APPMOUSEFOCUS), gained = active(1, SDL_APPINPUTFOCUS);
@@ -125,6 +126,13 @@ TEST_F(DesktopWindow, FocusLossesPassExceptRightAfterOurModeChange)
     EXPECT_FALSE(is_focus_loss(&pointer_left));  // the pointer leaving the window is no loss
     EXPECT_FALSE(is_focus_loss(&gained));
 
+    // The new mode reports the pointer where it stands: no move of the player's.
+    SDL_Event moved;
+    SDL_memset(&moved, 0, sizeof moved);
+    moved.type = SDL_MOUSEMOTION;
+    moved.motion.x = 300;
+    moved.motion.y = 200;
+
     harness_advance(10000);
     EXPECT_EQ(desktop_event_filter(&lost), 1);
     SDL_Event f11 = key(SDLK_F11, true);
@@ -132,8 +140,10 @@ TEST_F(DesktopWindow, FocusLossesPassExceptRightAfterOurModeChange)
     harness_advance(499);
     EXPECT_EQ(desktop_event_filter(&lost), 0);
     EXPECT_EQ(desktop_event_filter(&iconified), 0);
+    EXPECT_EQ(desktop_event_filter(&moved), 0);
     EXPECT_EQ(desktop_event_filter(&gained), 1);
     harness_advance(1);
     EXPECT_EQ(desktop_event_filter(&lost), 1);
     EXPECT_EQ(desktop_event_filter(&iconified), 1);
+    EXPECT_EQ(desktop_event_filter(&moved), 1);
 }

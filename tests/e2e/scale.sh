@@ -1,7 +1,8 @@
 #!/bin/bash
 # The scaled window on a 1920x1080 screen: with FIZZWICK_SCALE unset a 1280x960
 # window whose every 2x2 block is one pixel of the 640x480 title (and of a game
-# frame), F12 still writes a 640x480 screenshot; --fullscreen shows the picture
+# frame), F12 still writes a 640x480 screenshot, Alt+Return goes to full screen
+# at 2x and back, a click at an item's 2x place opens it; --fullscreen shows the picture
 # at 2x centred with black borders; FIZZWICK_SCALE=1 gives a 640x480 window; and
 # on a 640x480 screen the automatic scale is 1, and fullscreen on 1024x768 is the
 # picture at 1x in the middle.
@@ -56,9 +57,37 @@ e2e_wait_until 10 test -s "$E2E_WORK/screenshot.bmp" || e2e_fail "F12 wrote no s
 size=$(identify -format '%wx%h' "$E2E_WORK/screenshot.bmp")
 [ "$size" = 640x480 ] || e2e_fail "screenshot.bmp is $size, want 640x480"
 cp "$E2E_WORK/screenshot.bmp" "$E2E_OUT/screenshot.bmp"
+
+# Alt+Return: full screen at 2x in the middle, and back to the 1280x960 window.
+window=$E2E_WID
+xdotool key alt+Return
+sleep 1
+E2E_WID=""
+e2e_shot toggled
+shot_is_scaled toggled 2 1280x960+320+60 || e2e_fail "Alt+Return: the game is not at 2x in the middle"
+area_is_black toggled 320x1080+0+0 || e2e_fail "Alt+Return: the left border is not black"
+xdotool key alt+Return
+sleep 1
+E2E_WID=$window
+e2e_wait_window
+e2e_shot back
+[ "$(window_size)" = 1280x960 ] || e2e_fail "back from full screen the window is $(window_size)"
+
+# The mouse at 2x: a click on the options item's place in the window opens it.
+e2e_tap Escape
+sleep 0.5
+item_h=$(identify -format '%h' "$E2E_SRC/data/images/title/options.png")
+options_y=$(( ((640 - 6 * item_h) / 2 + 2 + 3 * item_h + item_h / 2) * 2 ))
+xdotool mousemove --window "$E2E_WID" 640 "$options_y" click 1
+sleep 0.5
+e2e_shot clicked
+shot_is_scaled clicked 2 || e2e_fail "the screen after the click is not at 2x"
+e2e_title_lit clicked-1x 3 && e2e_fail "a click on the options item at 2x did not open it"
+e2e_title_lit clicked-1x 5 && e2e_fail "the click was not taken at all"
 e2e_stop_game >/dev/null || true
 
 # --- Run 2: fullscreen at 2x, centred, black borders (no 640x480 mode here) ---
+xdotool mousemove 5 5   # off the menu: a pointer over an item lights it
 e2e_start_game --fullscreen
 e2e_wait_window
 E2E_WID=""   # from here, shots of the whole screen
