@@ -273,19 +273,30 @@ static bool clip_to_picture(const SDL_Rect &r, SDL_Rect *clipped)
     return true;
 }
 
+// The area of r inside the picture; the common case, wholly inside, in a few steps.
+static inline long area_in_picture(const SDL_Rect &r)
+{
+    if (r.w <= SCREEN_W && r.h <= SCREEN_H && (unsigned)r.x <= (unsigned)(SCREEN_W - r.w) &&
+        (unsigned)r.y <= (unsigned)(SCREEN_H - r.h))
+        return (long)r.w * r.h;
+    SDL_Rect clipped;
+    return clip_to_picture(r, &clipped) ? (long)clipped.w * clipped.h : 0;
+}
+
 void my_updaterects(int count, SDL_Rect *list)
 {
     if (window_surface == nullptr || count <= 0)
         return;
-    SDL_Rect clipped;
     if (display_scale == 1 && window_surface == screen) {
         // The game draws straight into the window: nothing to copy.
+        long area = 0;
         for (int i = 0; i < count; i++)
-            if (clip_to_picture(list[i], &clipped))
-                window_pixels_pushed += (long)clipped.w * clipped.h;
+            area += area_in_picture(list[i]);
+        window_pixels_pushed += area;
         SDL_UpdateRects(screen, count, list);
         return;
     }
+    SDL_Rect clipped;
     static SDL_Rect scaled[256];
     const int s = display_scale;
     int pending = 0;
