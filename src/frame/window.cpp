@@ -17,6 +17,7 @@ int picture_x = 0;
 int picture_y = 0;
 int window_scale = 1;
 long window_pixels_pushed = 0;
+int measure_window_pixels = 0;
 
 // Room a desktop keeps around a window: its frame, title bar and the panels.
 enum { FRAME_ROOM_W = 32, FRAME_ROOM_H = 96 };
@@ -289,10 +290,9 @@ void my_updaterects(int count, SDL_Rect *list)
         return;
     if (display_scale == 1 && window_surface == screen) {
         // The game draws straight into the window: nothing to copy.
-        long area = 0;
-        for (int i = 0; i < count; i++)
-            area += area_in_picture(list[i]);
-        window_pixels_pushed += area;
+        if (measure_window_pixels)
+            for (int i = 0; i < count; i++)
+                window_pixels_pushed += area_in_picture(list[i]);
         SDL_UpdateRects(screen, count, list);
         return;
     }

@@ -12,8 +12,11 @@ extern int display_scale;            // window pixels per game pixel, 1..6
 extern SDL_Surface *window_surface;  // what SDL shows; screen itself at scale 1
 extern int picture_x, picture_y;     // top left of the picture in the window
 extern int window_scale;             // the scale of a window (not fullscreen), from choose_scale
-// Window pixels updated by every push so far (clipped to the picture).
+// Window pixels updated by every push so far (clipped to the picture). At 1x
+// they are counted only while measure_window_pixels is 1 (the benchmark, tests):
+// there the list goes to SDL as it is, and a count would be the only cost.
 extern long window_pixels_pushed;
+extern int measure_window_pixels;
 
 // Pushes count rectangles of screen to the display, scaled; the only way
 // anything reaches the window.

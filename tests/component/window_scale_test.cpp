@@ -104,11 +104,13 @@ protected:
     void TearDown() override
     {
         set_video_mode(0, 1);
+        measure_window_pixels = 0;
     }
 };
 
 TEST_F(ScaledWindow, EveryWindowPixelIsItsGamePixelAfterEveryFrame)
 {
+    measure_window_pixels = 1;
     for (int s = 1; s <= MAX_SCALE; s++) {
         SCOPED_TRACE("scale " + std::to_string(s));
         // The picture before the change (the last game's end, and a mark) is carried
