@@ -59,3 +59,8 @@ void saves_written()
 void run_ended()
 {
 }
+
+int scales_own_window()
+{
+    return 1;
+}

@@ -24,3 +24,6 @@ void write_screenshot(SDL_Surface *surface, const char *file);
 void saves_written();
 // Called when the launcher could not be started at the end of a run.
 void run_ended();
+// 1 where the game scales its own window (FIZZWICK_SCALE, the desktop's size,
+// full screen at a whole scale); 0 in the browser, whose page scales the canvas.
+int scales_own_window();

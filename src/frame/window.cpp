@@ -3,6 +3,7 @@
 #include "frame/window.h"
 #include "frame/display.h"
 #include "frame/layout.h"
+#include "frame/platform.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,8 @@ static bool on_sdl2()
 
 int choose_scale()
 {
+    if (!scales_own_window())
+        return window_scale = 1;
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
     if (info != nullptr) {
         desktop_w = info->current_w;
@@ -376,7 +379,7 @@ static void mode_size(int fullscreen, int *scale, int *w, int *h)
     *scale = 1;
     *w = SCREEN_W;
     *h = SCREEN_H;
-    if (!offers_game_mode() && desktop_w >= SCREEN_W && desktop_h >= SCREEN_H) {
+    if (scales_own_window() && !offers_game_mode() && desktop_w >= SCREEN_W && desktop_h >= SCREEN_H) {
         *scale = largest_scale(desktop_w, desktop_h);
         *w = desktop_w;
         *h = desktop_h;

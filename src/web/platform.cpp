@@ -147,3 +147,9 @@ void run_ended()
             Module['onRunEnded']();
     });
 }
+
+int scales_own_window()
+{
+    // The page fits the 640 x 480 canvas to the browser window itself.
+    return 0;
+}
