@@ -2,7 +2,9 @@
 // bot (tests/harness/bot.cpp) on the real game code, SDL's dummy drivers and a
 // virtual clock, so the pacing sleeps take no time. It prints one table:
 // instructions per frame (callgrind), work per frame, rectangles and pixels
-// pushed per frame, start-up to the lit title and peak memory.
+// pushed per frame, start-up to the lit title and peak memory; and a line per
+// window scale: the same game at 2x and 3x, its heavy frames' instructions
+// against 1x and the window pixels it pushed.
 //
 //   build/bench/fizzwick-bench [--short] [--rle-backdrop] [--no-callgrind]
 //
@@ -11,11 +13,14 @@
 // again, the slow path, so the guard can be seen to trip.
 // Exit status: 0, or 3 when a heavy frame costs more than twice its target in
 // instructions (the only figure stable enough to guard on a shared machine),
-// or 2 when a run failed.
+// more than 1.5 times its 1x count at 2x or 2.5 times at 3x, or when a frame at
+// 2x or 3x pushed other than the square of the scale times its 1x window
+// pixels; or 2 when a run failed.
 //
 // The process runs itself three ways: as the parent that prints the table, as
-// "--play" (the game, natively or under callgrind) and as "--startup" (setup and
-// the title up to its first lit frame, sound on, timed by the parent).
+// "--play" (the game, natively or under callgrind; with "--scale N" in a window
+// at N x) and as "--startup" (setup and the title up to its first lit frame,
+// sound on, timed by the parent).
 //
 // The ARM column (tools/qemu-count/table.sh) runs "--play RECORDS" of each
 // architecture's build under qemu-user with our counting plugin, which cuts the
@@ -35,6 +40,7 @@
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -61,6 +67,7 @@
 #include "frame/settings.h"
 #include "frame/setup.h"
 #include "frame/title.h"
+#include "frame/window.h"
 #include "game/bombs.h"
 #include "game/state.h"
 #include "highscore/scorefile.h"
@@ -114,12 +121,14 @@ struct FrameRecord {
     double work_us;
     int rect_count;
     long pixel_count;
+    long window_pixel_count;  // what reached the window, at the run's scale
 };
 
 static std::vector<FrameRecord> records;
 static FrameRecord current;
 static bool in_frame;
 static double frame_began;
+static long window_pixels_at_begin;
 static bool callgrind_on;
 
 static int count_alive_bombs()
@@ -167,7 +176,8 @@ void __wrap_SDL_Delay(Uint32 ms)
 
 void __wrap_fizzwick_frame_begin(int number)
 {
-    current = FrameRecord{(int)records.size() + 1, 0, flying_size != 0, 0, 0, 0, 0};
+    current = FrameRecord{(int)records.size() + 1, 0, flying_size != 0, 0, 0, 0, 0, 0};
+    window_pixels_at_begin = window_pixels_pushed;
     in_frame = true;
     if (callgrind_on)
         CALLGRIND_ZERO_STATS;
@@ -189,6 +199,7 @@ void __wrap_fizzwick_frame_end(int number)
     current.work_us = ended - frame_began;
     current.rect_count = rects_pushed;
     current.pixel_count = pixels_pushed;
+    current.window_pixel_count = window_pixels_pushed - window_pixels_at_begin;
     records.push_back(current);
     if (callgrind_on) {
         char why[32];
@@ -240,13 +251,20 @@ static void fill_pools()
         drops[i] = Drop{1, 30, 40 + (i % 32) * 17, 140 + (i / 32) * 24, i % 5 - 2, -3};
 }
 
-static int run_play(const char *record_path, bool short_run, bool rle_backdrop, Fixture fixture)
+static int run_play(const char *record_path, bool short_run, bool rle_backdrop, Fixture fixture, int scale)
 {
     child_environment();
     // Sound off: the game is then the same on every run, and the mixer's thread
     // stays out of the counts.
     use_sound = 0;
     setup();
+    // The 1x window pixels come from the native run; under callgrind counting them
+    // would add to the 1x instructions (above 1x they are counted anyway).
+    measure_window_pixels = !RUNNING_ON_VALGRIND;
+    if (scale > 1 && !set_video_mode(0, scale)) {
+        fprintf(stderr, "fizzwick-bench: no window at scale %d: %s\n", scale, SDL_GetError());
+        return EXIT_FAILED;
+    }
     if (rle_backdrop)
         background_copy = images[IMG_BACKGROUND];  // the slow path erase used to take
     srandom(SEED);
@@ -292,8 +310,8 @@ static int run_play(const char *record_path, bool short_run, bool rle_backdrop, 
         return EXIT_FAILED;
     }
     for (const FrameRecord &r : records)
-        fprintf(out, "%d %d %d %d %.3f %d %ld\n", r.index, r.heavy, r.flying, r.explosion, r.work_us, r.rect_count,
-                r.pixel_count);
+        fprintf(out, "%d %d %d %d %.3f %d %ld %ld\n", r.index, r.heavy, r.flying, r.explosion, r.work_us,
+                r.rect_count, r.pixel_count, r.window_pixel_count);
     fprintf(out, "refusals %d\n", dirty_refusals);
     fclose(out);
     return 0;
@@ -347,8 +365,8 @@ static bool read_records(const std::string &path, std::vector<FrameRecord> *out,
     if (in == nullptr)
         return false;
     FrameRecord r;
-    while (fscanf(in, "%d %d %d %d %lf %d %ld", &r.index, &r.heavy, &r.flying, &r.explosion, &r.work_us,
-                  &r.rect_count, &r.pixel_count) == 7)
+    while (fscanf(in, "%d %d %d %d %lf %d %ld %ld", &r.index, &r.heavy, &r.flying, &r.explosion, &r.work_us,
+                  &r.rect_count, &r.pixel_count, &r.window_pixel_count) == 8)
         out->push_back(r);
     int refused = -1;
     if (fscanf(in, "refusals %d", &refused) != 1)
@@ -446,6 +464,35 @@ static bool read_callgrind(const std::string &dir, std::vector<std::pair<int, lo
     return !out->empty();
 }
 
+// The game again in a window at a larger scale (its picture the same, every push
+// copied into the window): under callgrind when counting, natively otherwise.
+struct ScaledRun {
+    int scale;
+    double target;                            // most instructions, as times the 1x figure
+    std::vector<FrameRecord> frames;
+    std::vector<std::pair<int, long>> counted;  // instructions by frame number
+};
+
+static bool run_scaled(const std::vector<std::string> &play, const std::string &dir, bool count, ScaledRun *run)
+{
+    std::string sub = dir + "/scale" + std::to_string(run->scale);
+    if (mkdir(sub.c_str(), 0700) != 0)
+        return false;
+    std::vector<std::string> args;
+    if (count)
+        args = {"valgrind", "--tool=callgrind", "--quiet", "--instr-atstart=no", "--callgrind-out-file=" + sub + "/cg.out"};
+    args.insert(args.end(), play.begin(), play.end());
+    args[args.size() - play.size() + 2] = sub + "/records.txt";
+    args.push_back("--scale");
+    args.push_back(std::to_string(run->scale));
+    ChildResult result = run_child(args);
+    bool ok = result.status == 0 && read_records(sub + "/records.txt", &run->frames, nullptr) &&
+              (!count || read_callgrind(sub, &run->counted));
+    unlink((sub + "/records.txt").c_str());
+    rmdir(sub.c_str());
+    return ok;
+}
+
 static std::string figure(double v, int decimals = 0)
 {
     if (std::isnan(v))
@@ -521,6 +568,15 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
             startup_instructions = callgrind_total(out, &unused);
     }
 
+    // 2b. At 2x and 3x: the same frames, their instructions and window pixels.
+    ScaledRun scaled[] = {{2, 1.5, {}, {}}, {3, 2.5, {}, {}}};
+    for (ScaledRun &run : scaled) {
+        if (!run_scaled(play, dir, no_counts.empty(), &run)) {
+            fprintf(stderr, "fizzwick-bench: the game at scale %d failed\n", run.scale);
+            return EXIT_FAILED;
+        }
+    }
+
     // 3. Start-up, sound on, a few times: the median.
     std::vector<double> startup_ms;
     long rss_kb = native.rss_kb;
@@ -593,6 +649,57 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
     row("pixels pushed, heavy frame", spread(heavy_px), target);
     snprintf(target, sizeof target, "worst <= %ld", TARGET_PIXELS_WORST);
     row("pixels pushed, every frame", spread(all_px), target);
+    // A line per scale: the heavy frames' instructions against 1x, and the window
+    // pixels, which grow by the square of the scale in every frame.
+    std::vector<double> heavy_window_px;
+    for (const FrameRecord &r : frames)
+        if (r.heavy)
+            heavy_window_px.push_back((double)r.window_pixel_count);
+    row("window pixels pushed, heavy, 1x", spread(heavy_window_px), "");
+    std::string scale_failure;
+    for (const ScaledRun &run : scaled) {
+        char name[64];
+        std::vector<double> ir, px;
+        for (const auto &c : run.counted) {
+            if (c.first < 1 || c.first > (int)frames.size())
+                continue;
+            const FrameRecord &r = frames[(size_t)c.first - 1];
+            if (r.heavy && !r.flying && !r.explosion)
+                ir.push_back((double)c.second);
+        }
+        // The first frame (from 1) whose window pixels are not the square times 1x's, or -1.
+        const long square = (long)run.scale * run.scale;
+        int off = run.frames.size() == frames.size() ? -1 : (int)std::min(run.frames.size(), frames.size()) + 1;
+        for (size_t i = 0; i < run.frames.size() && i < frames.size(); i++) {
+            if (run.frames[i].heavy)
+                px.push_back((double)run.frames[i].window_pixel_count);
+            if (run.frames[i].window_pixel_count != square * frames[i].window_pixel_count && (off < 0 || (int)i < off))
+                off = (int)i + 1;
+        }
+        if (no_counts.empty()) {
+            Spread s = spread(ir);
+            double ratio = s.median / heavy_instructions.median;
+            snprintf(name, sizeof name, "instructions, heavy frame, %dx", run.scale);
+            snprintf(target, sizeof target, "median <= %.1f x 1x: %.2f x", run.target, ratio);
+            row(name, s, target);
+            if (!(ratio <= run.target) && scale_failure.empty()) {
+                snprintf(target, sizeof target, "at %dx a heavy frame costs %.2f times 1x, above %.1f", run.scale,
+                         ratio, run.target);
+                scale_failure = target;
+            }
+        }
+        snprintf(name, sizeof name, "window pixels pushed, heavy, %dx", run.scale);
+        if (off < 0)
+            snprintf(target, sizeof target, "%ld x 1x in every frame: yes", square);
+        else
+            snprintf(target, sizeof target, "%ld x 1x in every frame: no, frame %d", square, off);
+        row(name, spread(px), target);
+        if (off >= 0 && scale_failure.empty()) {
+            snprintf(target, sizeof target, "at %dx frame %d pushed other than %ld x its 1x pixels", run.scale, off,
+                     square);
+            scale_failure = target;
+        }
+    }
     Spread startup = spread(startup_ms);
     printf("%-34s %7d %10s %10s %10s   <= %.0f (median of %d runs, sound on)\n", "start-up to the lit title (ms)",
            startup.count, figure(startup.median, 1).c_str(), "", figure(startup.worst, 1).c_str(),
@@ -613,9 +720,14 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
                    heavy_instructions.median, 2 * TARGET_HEAVY_INSTRUCTIONS);
             return EXIT_GUARD;
         }
+    }
+    if (!scale_failure.empty()) {
+        printf("guard: FAILED, %s\n", scale_failure.c_str());
+        return EXIT_GUARD;
+    }
+    if (no_counts.empty())
         printf("guard: ok, heavy frame median %.0f instructions, at most %ld allowed\n",
                heavy_instructions.median, 2 * TARGET_HEAVY_INSTRUCTIONS);
-    }
     return 0;
 }
 
@@ -626,6 +738,7 @@ int main(int argc, char **argv)
     bool play = argc >= 3 && strcmp(argv[1], "--play") == 0;
     bool short_run = false, rle_backdrop = false, want_callgrind = true;
     Fixture fixture = FIXTURE_HEAVY;
+    int scale = 1;
     for (int i = play ? 3 : 1; i < argc; i++) {
         if (strcmp(argv[i], "--short") == 0) {
             short_run = true;
@@ -633,6 +746,8 @@ int main(int argc, char **argv)
             rle_backdrop = true;
         } else if (strcmp(argv[i], "--no-callgrind") == 0) {
             want_callgrind = false;
+        } else if (play && strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+            scale = atoi(argv[++i]);
         } else if (play && strcmp(argv[i], "--full-pool") == 0) {
             fixture = FIXTURE_FULL_POOL;
         } else if (play && strcmp(argv[i], "--bot-game") == 0) {
@@ -643,6 +758,6 @@ int main(int argc, char **argv)
         }
     }
     if (play)
-        return run_play(argv[2], short_run, rle_backdrop, fixture);
+        return run_play(argv[2], short_run, rle_backdrop, fixture, scale);
     return run_parent(short_run, rle_backdrop, want_callgrind);
 }
