@@ -27,8 +27,8 @@ for file in ./usr/games/fizzwick ./usr/lib/games/fizzwick/fizzwick \
 done
 
 # The program inside is of the package's architecture and ABI, and stripped.
-dpkg-deb -x "$deb" "$tmp/root"
-program=$tmp/root/usr/lib/games/fizzwick/fizzwick
+dpkg-deb -x "$deb" "$tmp/unpacked"
+program=$tmp/unpacked/usr/lib/games/fizzwick/fizzwick
 header=$(readelf -h "$program")
 machine=$(printf '%s\n' "$header" | sed -n 's/^ *Machine: *//p')
 flags=$(printf '%s\n' "$header" | sed -n 's/^ *Flags: *//p')
