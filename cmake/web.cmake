@@ -18,12 +18,11 @@ add_custom_command(OUTPUT ${FIZZWICK_XMP_LIB}
   VERBATIM)
 add_custom_target(libxmp_web DEPENDS ${FIZZWICK_XMP_LIB})
 
-# The desktop's key translation serves the page's keys too; its platform side
-# (SDL's event filter, the files' sync) is the web layer's own here.
+# The input layer serves the page's keys too; the platform side (SDL's event
+# filter, the files' sync) is the web layer's own here (src/desktop is not built).
 file(GLOB FIZZWICK_WEB_SOURCES CONFIGURE_DEPENDS
-  src/frame/*.cpp src/game/*.cpp src/options/*.cpp src/highscore/*.cpp src/desktop/*.cpp
+  src/frame/*.cpp src/game/*.cpp src/options/*.cpp src/highscore/*.cpp src/input/*.cpp
   src/web/*.cpp)
-list(REMOVE_ITEM FIZZWICK_WEB_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/desktop/platform.cpp)
 add_executable(fizzwick ${FIZZWICK_WEB_SOURCES})
 add_dependencies(fizzwick libxmp_web)
 target_include_directories(fizzwick PRIVATE src ${FIZZWICK_XMP_DIR}/install/include)

@@ -1,7 +1,7 @@
 // The desktop side of the platform seams: plain SDL 1.2 and POSIX.
 #include "frame/platform.h"
-#include "desktop/controls.h"
-#include "desktop/gamepad.h"
+#include "input/controls.h"
+#include "input/gamepad.h"
 #include <unistd.h>
 
 void install_desktop_controls()

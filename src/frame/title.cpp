@@ -1,6 +1,6 @@
 // The title menu: six items, a highlight, the volume buttons and the title tune.
 #include "frame/title.h"
-#include "desktop/mouse.h"
+#include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"

@@ -6,8 +6,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "desktop/mouse.h"
-#include "desktop/window.h"
+#include "frame/pointer.h"
+#include "input/fullscreen.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"

@@ -2,7 +2,7 @@
 // leaves the game or quits. Volume buttons act when they are let go.
 #include "game/pause.h"
 
-#include "desktop/mouse.h"
+#include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"

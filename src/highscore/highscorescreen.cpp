@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
-#include "desktop/mouse.h"
+#include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"

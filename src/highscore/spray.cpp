@@ -5,7 +5,7 @@
 #include <SDL_mixer.h>
 #include <cstring>
 #include <cstdlib>
-#include "desktop/mouse.h"
+#include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"

@@ -3,7 +3,7 @@
 #include "options/optionscreen.h"
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include "desktop/mouse.h"
+#include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"

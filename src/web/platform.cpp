@@ -2,7 +2,7 @@
 // runs its own blocking loop; built with ASYNCIFY, each sleep hands the browser
 // its turn to draw, play sound and deliver keys.
 #include "frame/platform.h"
-#include "desktop/controls.h"
+#include "input/controls.h"
 #include "frame/optionsfile.h"
 #include <emscripten.h>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "harness.h"
 #include "frame/buttons.h"
 #include "bot.h"
-#include "desktop/controls.h"
+#include "input/controls.h"
 #include "frame/assets.h"
 #include "frame/settings.h"
 #include "frame/title.h"

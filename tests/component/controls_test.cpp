@@ -1,7 +1,7 @@
 // Desktop controls: each key becomes its console button, press for press and
 // release for release; other events pass untouched; unmapped keys vanish.
 #include "harness.h"
-#include "desktop/controls.h"
+#include "input/controls.h"
 
 class Controls : public HarnessTest {};
 

@@ -1,8 +1,8 @@
 // Gamepads: joystick 0's buttons, stick and hat become console buttons through
 // the real event filter; the console's own joystick passes untouched.
 #include "harness.h"
-#include "desktop/controls.h"
-#include "desktop/gamepad.h"
+#include "input/controls.h"
+#include "input/gamepad.h"
 #include "frame/buttons.h"
 
 #include <cstdlib>

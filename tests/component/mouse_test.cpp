@@ -1,8 +1,8 @@
 // The mouse through the real event filter: releases and motions that go nowhere
 // are dropped, and every event arrives in game pixels.
 #include "harness.h"
-#include "desktop/controls.h"
-#include "desktop/mouse.h"
+#include "input/controls.h"
+#include "frame/pointer.h"
 
 class Mouse : public HarnessTest {};
 

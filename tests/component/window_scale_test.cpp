@@ -4,7 +4,7 @@
 // a title item at 3x.
 #include "harness.h"
 #include "bot.h"
-#include "desktop/mouse.h"
+#include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"

@@ -2,8 +2,8 @@
 // screen and keep the picture, sending no button; a focus loss or a pointer motion
 // that our own mode change causes is dropped.
 #include "harness.h"
-#include "desktop/controls.h"
-#include "desktop/window.h"
+#include "input/controls.h"
+#include "input/fullscreen.h"
 #include "frame/settings.h"
 #include "frame/display.h"
 #include "frame/window.h"

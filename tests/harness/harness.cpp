@@ -6,7 +6,7 @@
 #include "frame/settings.h"
 #include "frame/setup.h"
 #include "highscore/scorefile.h"
-#include "desktop/controls.h"
+#include "input/controls.h"
 #include "highscore/spray.h"
 #include <cstdio>
 #include <cstdlib>

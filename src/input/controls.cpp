@@ -2,11 +2,11 @@
 // its part of the layer. The screens read SDL's queue themselves and know only
 // joystick 0's buttons, so the translation sits in SDL's event filter: a key
 // event never reaches the queue, its button events take its place.
-#include "desktop/controls.h"
-#include "desktop/gamepad.h"
-#include "desktop/mouse.h"
-#include "desktop/send.h"
-#include "desktop/window.h"
+#include "input/controls.h"
+#include "input/gamepad.h"
+#include "input/mouse.h"
+#include "input/send.h"
+#include "input/fullscreen.h"
 
 struct KeyButtons {
     SDLKey key;

@@ -12,5 +12,5 @@ void install_desktop_controls();
 // The event filter behind it: a mapped key or a pad's control pushes its button
 // event(s) and is dropped (returns 0); other keys are dropped too; Alt+Return and
 // F11 toggle full screen and send nothing; mouse and window events are sifted
-// (see mouse.h and window.h); every other event passes (1).
+// (see mouse.h and fullscreen.h); every other event passes (1).
 int desktop_event_filter(const SDL_Event *event);

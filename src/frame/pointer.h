@@ -1,4 +1,4 @@
-// The mouse on a desktop. Where a click or the pointer means something depends
+// The pointer in game pixels. Where a click or the pointer means something depends
 // on each screen's geometry, so the screens read mouse events themselves; this
 // gives them what an event means, in game pixels.
 #pragma once
@@ -24,7 +24,3 @@ int window_to_game(int wx, int wy, int *gx, int *gy);
 // pointer in game pixels. A click outside the picture (on a fullscreen border)
 // means nothing; a motion there moves the pointer to the picture's edge.
 int mouse_action(const SDL_Event *event, int *gx, int *gy);
-// The filter's part for mouse events: drops button releases (no screen acts on
-// them, and a wheel step is a press and a release at once) and a motion that
-// ends where the last one did (returns 0); passes the rest (1).
-int mouse_filter(const SDL_Event *event);

@@ -1,6 +1,6 @@
 // Full screen and focus. A mode change makes some window systems take the focus
 // away and give it back; the game must not pause for that.
-#include "desktop/window.h"
+#include "input/fullscreen.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,14 +1,14 @@
 // Gamepads to console buttons. The screens know only the console's buttons, so
 // a pad's face buttons, shoulders, stick and d-pad are turned into them in the
 // event filter, as the keys are.
-#include "desktop/gamepad.h"
+#include "input/gamepad.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "desktop/send.h"
+#include "input/send.h"
 #include "frame/buttons.h"
 
 // What each pad control does: the console button it sends. The face buttons go

@@ -1,5 +1,5 @@
 // Console button events queued by the desktop layer in place of what it translates.
-#include "desktop/send.h"
+#include "input/send.h"
 #include <cstring>
 
 void push_console_button(int button, int down)

@@ -1,9 +1,7 @@
 // Mouse events in game pixels, for the screens that need the pointer.
-#include "desktop/mouse.h"
+#include "frame/pointer.h"
 #include "frame/layout.h"
 #include "frame/window.h"
-
-static int last_x = -1, last_y = -1;  // where the last motion passed on ended
 
 static int clamp(int v, int most)
 {
@@ -36,19 +34,4 @@ int mouse_action(const SDL_Event *event, int *gx, int *gy)
     case SDL_BUTTON_WHEELDOWN: return MOUSE_WHEEL_DOWN;
     default: return MOUSE_NONE;
     }
-}
-
-int mouse_filter(const SDL_Event *event)
-{
-    if (event->type == SDL_MOUSEBUTTONUP)
-        return 0;
-    if (event->type == SDL_MOUSEMOTION) {
-        // A window change or a pointer shown again can repeat where it stands:
-        // a mouse that is not moved changes nothing.
-        if (event->motion.x == last_x && event->motion.y == last_y)
-            return 0;
-        last_x = event->motion.x;
-        last_y = event->motion.y;
-    }
-    return 1;
 }

@@ -1,4 +1,4 @@
-// How the desktop layer's parts send console buttons.
+// How the input layer's parts send console buttons.
 #pragma once
 #include <SDL.h>
 
