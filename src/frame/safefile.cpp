@@ -3,12 +3,16 @@
 #include "frame/safefile.h"
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char TEMP_SUFFIX[] = ".new";
 enum { MAX_LINK_HOPS = 40 };  // the system's own limit
 
 // Follows the symlinks of path to the name a plain open would write to (which need
@@ -57,6 +61,88 @@ static FILE *stream_for(int fd, const char *temp)
     return file;
 }
 
+// The temporary files of one target: "<file>.new.<pid>.<tag>", the pid the writer's
+// and the tag random, so that two games saving into one folder never share one.
+static const char TEMP_MARK[] = ".new.";
+enum { LEFTOVER_AGE = 3600 };  // seconds after which any temporary file counts as left behind
+
+// A temporary file of another writer is removed only when that writer cannot be
+// writing it any longer: its process is gone, or it was last written an hour ago.
+// The old single ".new" of a crash is taken by its age alone.
+static bool left_behind(const char *name_tail, const struct stat &st, time_t now)
+{
+    if (now - st.st_mtime > LEFTOVER_AGE)
+        return true;
+    char *end;
+    long pid = strtol(name_tail, &end, 10);
+    if (end == name_tail || *end != '.' || pid <= 0 || pid > 0x7fffffff || (pid_t)pid == getpid())
+        return false;
+    return kill((pid_t)pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporary files beside target that crashed writers left (never
+// through a link, never a folder).
+static void remove_leftovers(const char *target)
+{
+    const char *slash = strrchr(target, '/');
+    char folder[PATH_MAX];
+    const char *base = target;
+    if (slash == nullptr) {
+        strcpy(folder, ".");
+    } else {
+        size_t len = slash == target ? 1 : (size_t)(slash - target);
+        memcpy(folder, target, len);
+        folder[len] = '\0';
+        base = slash + 1;
+    }
+    size_t base_len = strlen(base);
+    int dir_fd = open(folder, O_RDONLY | O_DIRECTORY | O_NOCTTY);
+    if (dir_fd < 0)
+        return;
+    DIR *dir = fdopendir(dir_fd);
+    if (dir == nullptr) {
+        close(dir_fd);
+        return;
+    }
+    time_t now = time(nullptr);
+    while (struct dirent *entry = readdir(dir)) {
+        const char *name = entry->d_name;
+        if (strncmp(name, base, base_len) != 0 || strncmp(name + base_len, ".new", 4) != 0)
+            continue;
+        const char *tail = name + base_len + 4;
+        bool old_style = *tail == '\0';
+        if (!old_style && *tail != '.')
+            continue;
+        struct stat st;
+        if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (old_style ? now - st.st_mtime > LEFTOVER_AGE : left_behind(tail + 1, st, now))
+            unlinkat(dir_fd, name, 0);
+    }
+    closedir(dir);
+}
+
+// Makes a temporary file of this writer's own beside target: O_EXCL, so it is new
+// and nobody else's. Returns the descriptor (its name in temp), or -1.
+static int create_temp(const char *target, char temp[SAFEFILE_TEMP_MAX])
+{
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 16; attempt++) {
+        struct timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        unsigned tag = (unsigned)now.tv_nsec * 2654435761u ^ (unsigned)getpid() << 16 ^ ++counter * 40503u;
+        int n = snprintf(temp, SAFEFILE_TEMP_MAX, "%s%s%ld.%08x", target, TEMP_MARK, (long)getpid(), tag);
+        if (n <= 0 || n >= SAFEFILE_TEMP_MAX) {
+            errno = ENAMETOOLONG;
+            break;
+        }
+        int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 FILE *open_replacement(const char *path, char temp[SAFEFILE_TEMP_MAX])
 {
     temp[0] = '\0';
@@ -78,16 +164,9 @@ FILE *open_replacement(const char *path, char temp[SAFEFILE_TEMP_MAX])
         if (in_place < 0)
             return nullptr;
     }
+    remove_leftovers(target);
     // Beside the file, so the rename cannot cross file systems.
-    int n = snprintf(temp, SAFEFILE_TEMP_MAX, "%s%s", target, TEMP_SUFFIX);
-    int fd = -1;
-    if (n > 0 && n < SAFEFILE_TEMP_MAX) {
-        // One left by a crash goes; anything else there (a link, a folder) is never written through.
-        struct stat stale;
-        if (lstat(temp, &stale) == 0 && S_ISREG(stale.st_mode))
-            unlink(temp);
-        fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0666);
-    }
+    int fd = create_temp(target, temp);
     if (fd >= 0) {
         if (exists) {
             // The new file keeps the permissions the player gave the old one.
@@ -119,18 +198,27 @@ int commit_replacement(FILE *file, const char *temp)
         failed = fsync(fd) != 0;
     }
     int saved = errno;
+    struct stat written;
+    bool known = temp[0] != '\0' && fstat(fd, &written) == 0;
     if (fclose(file) != 0 && !failed) {
         failed = 1;
         saved = errno;
     }
     if (!failed && temp[0] != '\0') {
         char target[SAFEFILE_TEMP_MAX];
-        size_t len = strlen(temp) - (sizeof TEMP_SUFFIX - 1);
+        const char *mark = nullptr;
+        for (const char *at = strstr(temp, TEMP_MARK); at != nullptr; at = strstr(at + 1, TEMP_MARK))
+            mark = at;
+        size_t len = mark != nullptr ? (size_t)(mark - temp) : strlen(temp);
         memcpy(target, temp, len);
         target[len] = '\0';
         if (rename(temp, target) != 0) {
-            failed = 1;
             saved = errno;
+            // A rename that did happen though it reported an error (a network file
+            // system answering a repeated request) leaves this writer's file there.
+            struct stat now;
+            failed = !(known && stat(target, &now) == 0 && now.st_dev == written.st_dev &&
+                       now.st_ino == written.st_ino);
         }
     }
     if (failed) {

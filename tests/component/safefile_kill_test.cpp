@@ -60,7 +60,8 @@ struct SaveWatch {
         while (read(fd, buffer, sizeof buffer) > 0) {
         }
     }
-    // Waits up to ms for a file named file or file.new to be created or changed.
+    // Waits up to ms for file or a temporary file of its save (file.new...) to be
+    // created or changed.
     bool wait_for(const std::string &file, int ms)
     {
         alignas(inotify_event) char buffer[4096];
@@ -69,7 +70,7 @@ struct SaveWatch {
             ssize_t n = read(fd, buffer, sizeof buffer);
             for (ssize_t at = 0; at < n;) {
                 const inotify_event *event = (const inotify_event *)(buffer + at);
-                if (event->len > 0 && (event->name == file || event->name == file + ".new"))
+                if (event->len > 0 && (event->name == file || strncmp(event->name, (file + ".new").c_str(), file.size() + 4) == 0))
                     return true;
                 at += (ssize_t)sizeof(inotify_event) + event->len;
             }

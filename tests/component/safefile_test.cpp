@@ -34,6 +34,38 @@ static bool exists(const std::string &path)
     return lstat(path.c_str(), &st) == 0;
 }
 
+// The temporary files of saves of file in folder ("file.new", "file.new.<pid>.<tag>").
+static std::vector<std::string> temporaries(const std::string &file, const std::string &folder = ".")
+{
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(file + ".new", 0) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
+// A process id that no process has: a child's, once it has been waited for.
+static pid_t dead_pid()
+{
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+static void make_old(const std::string &path, int seconds)
+{
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
 static ino_t inode(const std::string &path)
 {
     struct stat st;
@@ -90,9 +122,11 @@ protected:
     void TearDown() override
     {
         chmod("shared", 0755);
-        for (const char *name : {"fizzwick.dat", "fizzwick.dat.new", "highscore.dat", "highscore.dat.new",
-                                 "conf", "shared", "victim", "node"})
+        for (const char *name : {"fizzwick.dat", "highscore.dat", "conf", "shared", "victim", "node"})
             std::filesystem::remove_all(name);
+        for (const char *file : {"fizzwick.dat", "highscore.dat"})
+            for (const std::string &name : temporaries(file))
+                std::filesystem::remove_all(name);
     }
 };
 
@@ -116,7 +150,7 @@ TEST_F(SaveTargets, DevicesAndFifosAreWrittenIntoNeverReplaced)
         struct stat st;
         ASSERT_EQ(lstat(s.file, &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
-        EXPECT_FALSE(exists(file + ".new"));
+        EXPECT_TRUE(temporaries(file).empty());
         unlink(s.file);
 
         if (geteuid() != 0)
@@ -130,7 +164,7 @@ TEST_F(SaveTargets, DevicesAndFifosAreWrittenIntoNeverReplaced)
         ASSERT_EQ(stat("node", &st), 0);
         EXPECT_TRUE(S_ISCHR(st.st_mode));
         EXPECT_EQ(st.st_rdev, makedev(1, 3));
-        EXPECT_FALSE(exists("node.new"));
+        EXPECT_TRUE(temporaries("node").empty());
         unlink("node");
         unlink(s.file);
     }
@@ -141,8 +175,8 @@ TEST_F(SaveTargets, LinksAndWhatLiesWhereTheTemporaryFileGoes)
     struct Case {
         const char *name;
         std::function<void(const std::string &file)> prepare;
-        const char *saved_in;  // the file that must hold the content afterwards
-        bool replaced;         // a new file took the old one's place (else written in place)
+        const char *saved_in;  // the file that must hold the content afterwards; a new
+                               // file always takes the old one's place
         std::function<void(const std::string &file)> check;
     };
     const Case cases[] = {
@@ -150,36 +184,53 @@ TEST_F(SaveTargets, LinksAndWhatLiesWhereTheTemporaryFileGoes)
         {"dangling link", [](const std::string &file) {
              mkdir("conf", 0755);
              symlink(("conf/" + file).c_str(), file.c_str());
-         }, "conf/", true, [](const std::string &file) {
+         }, "conf/", [](const std::string &file) {
              struct stat st;
              EXPECT_EQ(lstat(file.c_str(), &st), 0);
              EXPECT_TRUE(S_ISLNK(st.st_mode));
-             EXPECT_FALSE(exists("conf/" + file + ".new"));
+             EXPECT_TRUE(temporaries(file, "conf").empty());
          }},
-        // A temporary file left by a kill, read-only even: it goes, and the save still replaces.
-        {"stale temporary file", [](const std::string &file) {
+        // A temporary file left by a writer that was killed, read-only even: it
+        // goes, and the save still replaces.
+        {"temporary file of a writer that is gone", [](const std::string &file) {
              write_file(file, "old");
-             write_file(file + ".new", "half a fi");
-             chmod((file + ".new").c_str(), 0400);
-         }, "", true, [](const std::string &file) { EXPECT_FALSE(exists(file + ".new")); }},
-        // A link in the temporary file's place is never written through.
-        {"link as temporary file", [](const std::string &file) {
+             const std::string left = file + ".new." + std::to_string(dead_pid()) + ".0badf00d";
+             write_file(left, "half a fi");
+             chmod(left.c_str(), 0400);
+         }, "", [](const std::string &file) { EXPECT_TRUE(temporaries(file).empty()); }},
+        // Another game still writing its own (process 1 always runs) keeps it...
+        {"temporary file of a running writer", [](const std::string &file) {
+             write_file(file, "old");
+             write_file(file + ".new.1.12345678", "being writ");
+         }, "", [](const std::string &file) {
+             EXPECT_EQ(read_file(file + ".new.1.12345678"), "being writ");
+             EXPECT_EQ(temporaries(file).size(), 1u);
+         }},
+        // ...unless that was an hour ago; a plain ".new" of an older crash goes by its age alone.
+        {"temporary files an hour old", [](const std::string &file) {
+             write_file(file, "old");
+             write_file(file + ".new.1.12345678", "stuck");
+             make_old(file + ".new.1.12345678", 3700);
+             write_file(file + ".new", "old crash");
+             make_old(file + ".new", 3700);
+         }, "", [](const std::string &file) { EXPECT_TRUE(temporaries(file).empty()); }},
+        {"recent plain temporary file", [](const std::string &file) {
+             write_file(file, "old");
+             write_file(file + ".new", "another game's");
+         }, "", [](const std::string &file) {
+             EXPECT_EQ(read_file(file + ".new"), "another game's");
+         }},
+        // A link or a folder under a gone writer's name is never written through nor removed.
+        {"link and folder as temporary files", [](const std::string &file) {
              write_file(file, "old");
              write_file("victim", "untouched");
-             symlink("victim", (file + ".new").c_str());
-         }, "", false, [](const std::string &file) {
+             const std::string gone = file + ".new." + std::to_string(dead_pid());
+             symlink("victim", (gone + ".11111111").c_str());
+             make_old(gone + ".11111111", 3700);
+             mkdir((gone + ".22222222").c_str(), 0755);
+         }, "", [](const std::string &file) {
              EXPECT_EQ(read_file("victim"), "untouched");
-             struct stat st;
-             EXPECT_EQ(lstat((file + ".new").c_str(), &st), 0);
-             EXPECT_TRUE(S_ISLNK(st.st_mode));
-         }},
-        {"folder as temporary file", [](const std::string &file) {
-             write_file(file, "old");
-             mkdir((file + ".new").c_str(), 0755);
-         }, "", false, [](const std::string &file) {
-             struct stat st;
-             EXPECT_EQ(stat((file + ".new").c_str(), &st), 0);
-             EXPECT_TRUE(S_ISDIR(st.st_mode));
+             EXPECT_EQ(temporaries(file).size(), 2u);
          }},
     };
     for (const Saver &s : savers()) {
@@ -190,8 +241,8 @@ TEST_F(SaveTargets, LinksAndWhatLiesWhereTheTemporaryFileGoes)
             ino_t before = inode(where);
             EXPECT_TRUE(s.save());
             EXPECT_EQ(read_file(where), s.content);
-            if (!c.replaced) {
-                EXPECT_EQ(inode(where), before);
+            if (before != 0) {
+                EXPECT_NE(inode(where), before);
             }
             c.check(s.file);
             TearDown();
