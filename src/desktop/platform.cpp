@@ -27,6 +27,11 @@ int wait_event(SDL_Event *event)
     return SDL_WaitEvent(event);
 }
 
+void screen_wait(int ms)
+{
+    SDL_Delay((Uint32)ms);
+}
+
 void frame_wait(int ms)
 {
     if (ms > 0)

@@ -34,6 +34,18 @@ enum Button {
     BUTTON_COUNT = 23,
 };
 
+// What a button does, where it does one thing on every screen that reads it; the
+// console's names above stay the buttons' own.
+enum {
+    BUTTON_PAUSE = BUTTON_START,       // pause the game, resume it
+    BUTTON_SCREENSHOT = BUTTON_SELECT, // write screenshot.bmp (a game, the high score screen)
+    BUTTON_BACK = BUTTON_R,            // leave a game or a screen, back to the title
+    BUTTON_CONFIRM = BUTTON_B,         // confirm, fire, add a letter
+    BUTTON_DELETE = BUTTON_X,          // delete the name's last letter
+    BUTTON_TO_EXIT = BUTTON_Y,         // light Exit on the title; leave the high score screen
+    BUTTON_QUIT = BUTTON_STICK_PRESS,  // quit the program (the pause and high score screens)
+};
+
 // 1 for the buttons the console has (0 to 18), which every screen but a versus game
 // acts on; 0 for the desktop-only ones above them and anything out of range.
 inline int is_console_button(int button) { return button >= 0 && button < CONSOLE_BUTTON_COUNT; }

@@ -9,6 +9,10 @@
 void install_controls();
 // Waits for the next event, as SDL_WaitEvent: 1 with an event, 0 on an error.
 int wait_event(SDL_Event *event);
+// Waits ms (more than 0) between two steps of a screen: a screen's pass, the
+// lettering's strokes, the explosion's frames. The desktop sleeps; the browser
+// hands the page its turn (drawing, sound, keys) for that long.
+void screen_wait(int ms);
 // Waits out the rest of a game frame (ms may be 0). The browser only draws and
 // plays sound while the game waits, so there it always hands over, even for 0.
 void frame_wait(int ms);

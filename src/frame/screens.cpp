@@ -4,6 +4,7 @@
 #include <cstring>
 #include "frame/display.h"
 #include "frame/settings.h"
+#include "frame/buttons.h"
 
 static int no_tune_playing()
 {
@@ -28,18 +29,101 @@ void keep_game_tune_playing()
         start_tune(game_musics[rand() % GAME_MUSIC_COUNT]);
 }
 
-int poll_unless_quitting(SDL_Event *event, int quitting)
-{
-    while (SDL_PollEvent(event))
-        if (!quitting)
-            return 1;
-    return 0;
-}
-
 void pass_quit_on()
 {
     SDL_Event event;
     memset(&event, 0, sizeof event);
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
+}
+
+const int click_confirms[MOUSE_ACTIONS] = {
+    /* MOUSE_NONE       */ MOUSE_IGNORED,
+    /* MOUSE_MOVED      */ MOUSE_IGNORED,
+    /* MOUSE_LEFT       */ BUTTON_CONFIRM,
+    /* MOUSE_RIGHT      */ MOUSE_IGNORED,
+    /* MOUSE_WHEEL_UP   */ MOUSE_IGNORED,
+    /* MOUSE_WHEEL_DOWN */ MOUSE_IGNORED,
+};
+
+ScreenInput screen_input(const int mouse[MOUSE_ACTIONS], int versus_keys)
+{
+    ScreenInput in;
+    memset(&in, 0, sizeof in);
+    in.mouse = mouse;
+    in.versus_keys = versus_keys;
+    return in;
+}
+
+// The one place where a screen's events leave SDL's queue: waits for one when
+// wait is set, else takes one if there is any (0 when there is none). Anything
+// that should end a run as a closed window does belongs here, as an SDL_QUIT.
+static int take_event(SDL_Event *event, int wait)
+{
+    if (wait) {
+        if (wait_event(event))
+            return 1;
+        event->type = SDL_NOEVENT;  // the wait failed: a pass without an input
+        return 1;
+    }
+    return SDL_PollEvent(event);
+}
+
+// What the event just taken is to the screen; 0 for an event the screen drops.
+static int sort_event(ScreenInput *in)
+{
+    const SDL_Event *event = &in->event;
+    if (event->type == SDL_QUIT) {
+        in->kind = INPUT_QUIT;
+        in->quitting = 1;
+        // The rest of the batch goes at once: nothing after a quit undoes it.
+        SDL_Event dropped;
+        while (take_event(&dropped, 0)) {
+        }
+        return 1;
+    }
+    if (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) {
+        in->button = event->jbutton.button;
+        if (!is_console_button(in->button) && !in->versus_keys)
+            return 0;  // the versus bomber's keys: neither a press nor a release here
+        in->kind = event->type == SDL_JOYBUTTONDOWN ? INPUT_PRESS : INPUT_RELEASE;
+        return 1;
+    }
+    int action = mouse_action(event, &in->x, &in->y);
+    if (action == MOUSE_NONE) {
+        in->kind = INPUT_OTHER;
+        return 1;
+    }
+    int meaning = in->mouse[action];
+    if (meaning == MOUSE_IGNORED)
+        return 0;
+    if (meaning == MOUSE_IS_POINTER) {
+        in->kind = INPUT_POINTER;
+        in->pointer = action;
+    } else {
+        in->kind = INPUT_PRESS;  // the mouse as a button of this screen
+        in->button = meaning;
+    }
+    return 1;
+}
+
+int read_input(ScreenInput *in)
+{
+    while (take_event(&in->event, 0)) {
+        if (in->quitting)
+            continue;  // a quit stands against every later batch too
+        if (sort_event(in))
+            return 1;
+    }
+    return 0;
+}
+
+void wait_input(ScreenInput *in)
+{
+    while (!in->quitting) {
+        take_event(&in->event, 1);
+        if (sort_event(in))
+            return;
+    }
+    in->kind = INPUT_QUIT;
 }

@@ -1,6 +1,5 @@
 // The title menu: six items, a highlight, the volume buttons and the title tune.
 #include "frame/title.h"
-#include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
@@ -19,7 +18,17 @@ static const int title_option_images[TITLE_ITEMS] = {
 };
 
 // Last button marker for the quit event; real buttons are 0..255.
-enum { NO_BUTTON = -1, QUIT_MARKER = -2 };
+enum { NO_BUTTON = -1, QUIT_MARKER = -2, PASS_MS = 50 };
+
+// The pointer lights an item, a left click activates it.
+static const int title_mouse[MOUSE_ACTIONS] = {
+    /* MOUSE_NONE       */ MOUSE_IGNORED,
+    /* MOUSE_MOVED      */ MOUSE_IS_POINTER,
+    /* MOUSE_LEFT       */ MOUSE_IS_POINTER,
+    /* MOUSE_RIGHT      */ MOUSE_IGNORED,
+    /* MOUSE_WHEEL_UP   */ MOUSE_IGNORED,
+    /* MOUSE_WHEEL_DOWN */ MOUSE_IGNORED,
+};
 
 static void draw_item(int item, int y, int lit)
 {
@@ -67,20 +76,19 @@ int title()
     }
     my_updaterect(screen, 0, 0, SCREEN_W, SCREEN_H);
 
+    ScreenInput in = screen_input(title_mouse, 0);
     for (;;) {
-        SDL_Event event;
-        while (poll_unless_quitting(&event, last_button == QUIT_MARKER)) {
-            // The versus bomber's keys are no console buttons: not even a last button here.
-            if (event.type == SDL_JOYBUTTONDOWN && is_console_button(event.jbutton.button)) {
-                last_button = event.jbutton.button;
-                switch (event.jbutton.button) {
+        while (read_input(&in)) {
+            if (in.kind == INPUT_PRESS) {
+                last_button = in.button;
+                switch (in.button) {
                 case BUTTON_UP:
                     if (selected > 0) selected--;
                     break;
                 case BUTTON_DOWN:
                     if (selected < TITLE_EXIT) selected++;
                     break;
-                case BUTTON_Y:
+                case BUTTON_TO_EXIT:
                     selected = TITLE_EXIT;
                     break;
                 case BUTTON_VOLUME_UP:
@@ -90,18 +98,16 @@ int title()
                     volume_step(-1);
                     break;
                 }
-            } else if (event.type == SDL_QUIT) {
+            } else if (in.kind == INPUT_QUIT) {
                 selected = TITLE_EXIT;
                 last_button = QUIT_MARKER;
-            } else {
+            } else if (in.kind == INPUT_POINTER) {
                 // The pointer lights the item under it; a left click there confirms it.
-                int px, py;
-                int action = mouse_action(&event, &px, &py);
-                int item = action == MOUSE_MOVED || action == MOUSE_LEFT ? item_at(item_y, px, py) : -1;
+                int item = item_at(item_y, in.x, in.y);
                 if (item >= 0)
                     selected = item;
-                if (item >= 0 && action == MOUSE_LEFT)
-                    last_button = BUTTON_B;
+                if (item >= 0 && in.pointer == MOUSE_LEFT)
+                    last_button = BUTTON_CONFIRM;
             }
         }
 
@@ -118,9 +124,9 @@ int title()
         // Runs every pass, so the tune starts over when it ends and after a game.
         keep_tune_playing(title_music);
 
-        SDL_Delay(50);
+        screen_wait(PASS_MS);
 
-        if (last_button == BUTTON_B || last_button == QUIT_MARKER) {
+        if (last_button == BUTTON_CONFIRM || last_button == QUIT_MARKER) {
             playsound(SND_CONFIRM, -1);
             return selected;
         }

@@ -11,6 +11,11 @@
 #include "game/score.h"
 #include "game/state.h"
 
+int bomber_left_left_down;
+int bomber_left_down;
+int bomber_right_right_down;
+int bomber_right_down;
+
 const int bombs_per_level[8] = {
     // level 1   2   3   4   5   6    7    8
             10, 20, 30, 40, 50, 75, 100, 150,
@@ -36,10 +41,10 @@ void reset_bomber()
 
 void release_bomber_controls()
 {
-    bomber.left_left_down = 0;
-    bomber.left_down = 0;
-    bomber.right_right_down = 0;
-    bomber.right_down = 0;
+    bomber_left_left_down = 0;
+    bomber_left_down = 0;
+    bomber_right_right_down = 0;
+    bomber_right_down = 0;
 }
 
 int bomber_button(int button, int pressed)
@@ -49,19 +54,19 @@ int bomber_button(int button, int pressed)
     switch (button) {
     case BUTTON_BOMBER_LEFT_FAST:
     case BUTTON_L:
-        bomber.left_left_down = pressed;
+        bomber_left_left_down = pressed;
         return 1;
     case BUTTON_BOMBER_LEFT_SLOW:
     case BUTTON_A:
-        bomber.left_down = pressed;
+        bomber_left_down = pressed;
         return 1;
     case BUTTON_BOMBER_RIGHT_SLOW:
     case BUTTON_X:
-        bomber.right_down = pressed;
+        bomber_right_down = pressed;
         return 1;
     case BUTTON_BOMBER_RIGHT_FAST:
     case BUTTON_Y:
-        bomber.right_right_down = pressed;
+        bomber_right_right_down = pressed;
         return 1;
     }
     return 0;
@@ -87,15 +92,15 @@ void start_wave(int fired)
 
 static void steer_bomber()
 {
-    if (bomber.left_left_down == 1)
+    if (bomber_left_left_down == 1)
         bomber.x -= 32;
-    else if (bomber.left_down == 1)
+    else if (bomber_left_down == 1)
         bomber.x -= 16;
     if (bomber.x < BOMBER_LEFTMOST)
         bomber.x = BOMBER_LEFTMOST;
-    if (bomber.right_right_down == 1)
+    if (bomber_right_right_down == 1)
         bomber.x += 32;
-    else if (bomber.right_down == 1)
+    else if (bomber_right_down == 1)
         bomber.x += 16;
     if (bomber.x > BOMBER_RIGHTMOST)
         bomber.x = BOMBER_RIGHTMOST;

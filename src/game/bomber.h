@@ -5,7 +5,14 @@
 // Wave length for levels 1 to 8.
 extern const int bombs_per_level[8];
 
-// Its state (bomber, wave, flying_size) is in game/state.h.
+// Its shared state (bomber, wave, flying_size) is in game/state.h.
+
+// --- Versus mode: the bomber player's held controls, set on press and cleared on
+// release; 0 at game start ---
+extern int bomber_left_left_down;    // 32 pixels left a frame
+extern int bomber_left_down;         // 16 pixels left a frame
+extern int bomber_right_right_down;  // 32 pixels right a frame
+extern int bomber_right_down;        // 16 pixels right a frame
 
 // Puts the bomber at its game-start values (576, standing, happy) and clears its controls.
 void reset_bomber();

@@ -6,6 +6,7 @@
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
+#include "frame/platform.h"
 #include "frame/settings.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
@@ -67,7 +68,7 @@ static void explode_one(Bomb *b)
         SDL_Rect r = make_rect(b->x, b->y, BOMB_SIZE, BOMB_SIZE);
         my_blit(images[k % 2 == 0 ? IMG_EXPLOSION1 : IMG_EXPLOSION2], NULL, screen, &r);
         push(r);
-        SDL_Delay(EXPLOSION_FRAME_MS);
+        screen_wait(EXPLOSION_FRAME_MS);
     }
 
     SDL_Rect cell = make_rect(b->x, b->y, BOMB_SIZE, BOMB_SIZE);
@@ -91,7 +92,7 @@ void explodebombs()
     SDL_Rect fill = whole;
     my_fillrect(screen, &fill, SDL_MapRGB(screen->format, 255, 255, 255));
     push(whole);
-    SDL_Delay(FLASH_MS);
+    screen_wait(FLASH_MS);
 
     // The scene comes back from the backdrop up, already without the lost bucket,
     // and reaches the screen in one push.
@@ -103,7 +104,7 @@ void explodebombs()
     // The big explosion rings out before play goes on.
     if (use_sound == 1) {
         do
-            SDL_Delay(DRAIN_STEP_MS);
+            screen_wait(DRAIN_STEP_MS);
         while (Mix_Playing(CHANNEL_SPLASH));
     }
 }

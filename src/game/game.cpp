@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "frame/pointer.h"
 #include "input/fullscreen.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
@@ -25,11 +24,22 @@
 #include "highscore/nameentry.h"
 #include "highscore/scorefile.h"
 
+// The mouse steers the stack and fires as B, or after game over goes on as R (the
+// press-escape prompt), so the mouse alone gets back to the title.
+static const int game_mouse[MOUSE_ACTIONS] = {
+    /* MOUSE_NONE       */ MOUSE_IGNORED,
+    /* MOUSE_MOVED      */ MOUSE_IS_POINTER,
+    /* MOUSE_LEFT       */ MOUSE_IS_POINTER,
+    /* MOUSE_RIGHT      */ MOUSE_IGNORED,
+    /* MOUSE_WHEEL_UP   */ MOUSE_IGNORED,
+    /* MOUSE_WHEEL_DOWN */ MOUSE_IGNORED,
+};
+
 // --- State of the running game call ---
 static int leave;        // end the game after this frame
 static int quit;         // 1: the game's result is SCREEN_QUIT
 static int fire;         // B was pressed in this frame
-static int closed;       // the window was closed (or a signal came)
+static ScreenInput input;  // its quitting: the window was closed (or a signal came)
 static Uint32 frame_start;
 
 enum { FRAME_MS = 45, NO_SLEEP_AFTER_MS = 33 };
@@ -42,7 +52,7 @@ static void start_game(int mode)
     reset_buckets();
     leave = 0;
     quit = 0;
-    closed = 0;
+    input = screen_input(game_mouse, 1);  // the versus bomber's keys are the game's
 
     // The mouse steers the stack: no pointer over the game. Hidden before the
     // backdrop goes up, so that a drawn pointer puts back what it covered first.
@@ -68,10 +78,10 @@ static void press(int button)
     if (bucket_button(button, 1) || bomber_button(button, 1))
         return;
     switch (button) {
-    case BUTTON_B:
+    case BUTTON_CONFIRM:
         fire = 1;
         break;
-    case BUTTON_START:
+    case BUTTON_PAUSE:
         if (game_over == 1)
             break;
         leave = pausescreen();
@@ -81,10 +91,10 @@ static void press(int button)
         reset_buckets();
         release_bomber_controls();
         break;
-    case BUTTON_SELECT:
+    case BUTTON_SCREENSHOT:
         screencapture(screen, "screenshot.bmp");
         break;
-    case BUTTON_R:
+    case BUTTON_BACK:
         leave = 1;
         break;
     case BUTTON_VOLUME_UP:
@@ -96,36 +106,21 @@ static void press(int button)
     }
 }
 
-// The mouse steers the stack and fires as B, or after game over goes on as R (the
-// press-escape prompt), so the mouse alone gets back to the title; a window that
-// loses the focus pauses the game as Start would (not after game over).
-static void desktop_input(const SDL_Event *event)
-{
-    int px, py;
-    switch (mouse_action(event, &px, &py)) {
-    case MOUSE_MOVED:
-        steer_buckets(px);
-        break;
-    case MOUSE_LEFT:
-        press(game_over == 1 ? BUTTON_R : BUTTON_B);
-        break;
-    }
-    if (is_focus_loss(event))
-        press(BUTTON_START);
-}
-
 static void read_buttons()
 {
-    SDL_Event event;
-    while (poll_unless_quitting(&event, closed)) {
-        if (event.type == SDL_JOYBUTTONDOWN)
-            press(event.jbutton.button);
-        else if (event.type == SDL_JOYBUTTONUP && !bucket_button(event.jbutton.button, 0))
-            bomber_button(event.jbutton.button, 0);
-        else if (event.type == SDL_QUIT)
-            closed = leave = quit = 1;  // a closed window ends the program, as on the title
-        else
-            desktop_input(&event);
+    while (read_input(&input)) {
+        if (input.kind == INPUT_PRESS)
+            press(input.button);
+        else if (input.kind == INPUT_RELEASE && !bucket_button(input.button, 0))
+            bomber_button(input.button, 0);
+        else if (input.kind == INPUT_QUIT)
+            leave = quit = 1;  // a closed window ends the program, as on the title
+        else if (input.kind == INPUT_POINTER && input.pointer == MOUSE_MOVED)
+            steer_buckets(input.x);
+        else if (input.kind == INPUT_POINTER)
+            press(game_over == 1 ? BUTTON_BACK : BUTTON_CONFIRM);
+        else if (is_focus_loss(&input.event))
+            press(BUTTON_PAUSE);  // a window that loses the focus pauses (not after game over)
     }
 }
 
@@ -232,7 +227,7 @@ static int end_game()
     }
     SDL_ShowCursor(SDL_ENABLE);
     int who = signer();
-    if (closed && who >= 0)
+    if (input.quitting && who >= 0)
         pass_quit_on();  // the name entry saves the score at once and passes the quit on
     int result = who >= 0 ? sign_highscore(who) : (quit ? SCREEN_QUIT : SCREEN_BACK);
     if (use_sound == 1) {

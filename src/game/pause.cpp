@@ -2,7 +2,6 @@
 // leaves the game or quits. Volume buttons act when they are let go.
 #include "game/pause.h"
 
-#include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
@@ -10,6 +9,16 @@
 #include "frame/settings.h"
 
 enum { PASS_MS = 50, NO_BUTTON = -1 };
+
+// A left click resumes, as Start does; a right click leaves, as R does.
+static const int pause_mouse[MOUSE_ACTIONS] = {
+    /* MOUSE_NONE       */ MOUSE_IGNORED,
+    /* MOUSE_MOVED      */ MOUSE_IGNORED,
+    /* MOUSE_LEFT       */ BUTTON_PAUSE,
+    /* MOUSE_RIGHT      */ BUTTON_BACK,
+    /* MOUSE_WHEEL_UP   */ MOUSE_IGNORED,
+    /* MOUSE_WHEEL_DOWN */ MOUSE_IGNORED,
+};
 
 int pausescreen()
 {
@@ -24,49 +33,36 @@ int pausescreen()
     int done = 0;
     int result = PAUSE_RESUME;
     int last_pressed = NO_BUTTON;
-    int closed = 0;
+    ScreenInput in = screen_input(pause_mouse, 0);
     for (;;) {
         // The whole batch is read before done is looked at: R then Start still leaves.
-        SDL_Event ev;
-        while (poll_unless_quitting(&ev, closed)) {
-            int px, py;
-            if ((ev.type == SDL_JOYBUTTONDOWN || ev.type == SDL_JOYBUTTONUP) &&
-                !is_console_button(ev.jbutton.button))
-                continue;  // the versus bomber's keys: neither a press nor a release here
-            if (ev.type == SDL_JOYBUTTONDOWN) {
-                last_pressed = ev.jbutton.button;
-                if (last_pressed == BUTTON_START) {
+        while (read_input(&in)) {
+            if (in.kind == INPUT_PRESS) {
+                last_pressed = in.button;
+                if (last_pressed == BUTTON_PAUSE) {
                     done = 1;
-                } else if (last_pressed == BUTTON_R) {
+                } else if (last_pressed == BUTTON_BACK) {
                     done = 1;
                     result = PAUSE_LEAVE;
                 }
-            } else if (ev.type == SDL_JOYBUTTONUP && ev.jbutton.button == BUTTON_STICK_PRESS) {
+            } else if (in.kind == INPUT_RELEASE && in.button == BUTTON_QUIT) {
                 // The stick press quits on its release.
                 done = 1;
                 result = PAUSE_QUIT;
-            } else if (ev.type == SDL_JOYBUTTONUP) {
+            } else if (in.kind == INPUT_RELEASE) {
                 // Every release after a volume press steps again, until another press.
                 if (last_pressed == BUTTON_VOLUME_DOWN)
                     volume_step(-1);
                 else if (last_pressed == BUTTON_VOLUME_UP)
                     volume_step(+1);
-            } else if (ev.type == SDL_QUIT) {
+            } else if (in.kind == INPUT_QUIT) {
                 // A closed window or a signal on the desktop quits as Q does.
                 done = 1;
                 result = PAUSE_QUIT;
-                closed = 1;
-            } else {
-                // A left click resumes, as Start does; a right click leaves, as R does.
-                int action = mouse_action(&ev, &px, &py);
-                if (action == MOUSE_LEFT || action == MOUSE_RIGHT)
-                    done = 1;
-                if (action == MOUSE_RIGHT)
-                    result = PAUSE_LEAVE;
             }
         }
 
-        SDL_Delay(PASS_MS);
+        screen_wait(PASS_MS);
 
         keep_game_tune_playing();
 
@@ -76,7 +72,7 @@ int pausescreen()
 
     erase(area);
     my_updaterect(screen, area.x, area.y, area.w, area.h);
-    if (closed)
+    if (in.quitting)
         pass_quit_on();  // so that the game, too, knows the window was closed
     return result;
 }

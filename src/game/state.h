@@ -1,6 +1,10 @@
-// One game's state, shared by every file of the game: the two players, whose turn it
+// The game's state that several of its files share: the two players, whose turn it
 // is, the bomber and its wave. Includes nothing of the game's, so that the game's
-// files include this and not one another. start_game sets it all at every game start.
+// files include this and not one another for it; start_game sets it all at every
+// game start. Each file keeps the state only it writes with itself, in its own
+// header: the bombs and drops with no_active_bombs and explode_the_bombs in
+// game/bombs.h, the held directions in game/buckets.h, the versus bomber's held
+// controls in game/bomber.h, and the frame loop's own flags in game/game.cpp.
 #pragma once
 
 struct Player {
@@ -23,12 +27,6 @@ struct Bomber {
     int go;       // 1 while a wave runs
     int happy;    // face: 1 happy, 0 sad
     int drawn_x;  // x at which the bomber was last drawn
-
-    // Versus mode: the bomber player's held controls, set on press, cleared on release.
-    int left_left_down;    // 32 pixels left a frame
-    int left_down;         // 16 pixels left a frame
-    int right_right_down;  // 32 pixels right a frame
-    int right_down;        // 16 pixels right a frame
 };
 
 // The wave the bomber is dropping.

@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
-#include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
@@ -14,7 +13,7 @@
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"
 
-enum { RISE_FRAMES = 64, RISE_W = 32 };
+enum { RISE_FRAMES = 64, RISE_W = 32, PASS_MS = 33 };
 
 static char score_text[16];  // highscore as "%d"; room for any 32-bit value
 
@@ -79,23 +78,18 @@ int highscorescreen()
 
     int face = face_for(highscore);
     int risen = 0;
-    int closed = 0;  // SDL_QUIT came: nothing later in its batch undoes it
+    ScreenInput in = screen_input(click_confirms, 0);  // a click goes back to the title;
     while (state == SPRAY_DONE) {
         // 1. Every pending event; a screenshot and a leave in one frame both happen.
-        SDL_Event event;
-        while (poll_unless_quitting(&event, closed)) {
-            int px, py;
-            if (event.type == SDL_QUIT) {
+        while (read_input(&in)) {
+            if (in.kind == INPUT_QUIT)
                 state = SPRAY_QUIT;  // a closed window or a SIGTERM quits, as the stick press does
-                closed = 1;
-            }
-            int button = mouse_action(&event, &px, &py) == MOUSE_LEFT ? BUTTON_B : -1;  // a click is B
-            if (event.type == SDL_JOYBUTTONDOWN)
-                button = event.jbutton.button;
-            switch (button) {
-            case BUTTON_Y: case BUTTON_R: case BUTTON_B: state = SPRAY_LEAVE; break;
-            case BUTTON_STICK_PRESS: state = SPRAY_QUIT; break;
-            case BUTTON_SELECT: screencapture(screen, "screenshot.bmp"); break;
+            if (in.kind != INPUT_PRESS)
+                continue;
+            switch (in.button) {
+            case BUTTON_TO_EXIT: case BUTTON_BACK: case BUTTON_CONFIRM: state = SPRAY_LEAVE; break;
+            case BUTTON_QUIT: state = SPRAY_QUIT; break;
+            case BUTTON_SCREENSHOT: screencapture(screen, "screenshot.bmp"); break;
             case BUTTON_VOLUME_DOWN: volume_step(-1); break;
             case BUTTON_VOLUME_UP: volume_step(+1); break;
             default: break;
@@ -109,7 +103,7 @@ int highscorescreen()
         // 4. The title tune starts again whenever it ends.
         keep_tune_playing(title_music);
         // 5. Hold the pace.
-        SDL_Delay(33);
+        screen_wait(PASS_MS);
     }
     return state == SPRAY_QUIT ? SCREEN_QUIT : SCREEN_BACK;
 }

@@ -5,12 +5,10 @@
 
 #include <cstring>
 
-#include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
-#include "frame/platform.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
 #include "highscore/scorefile.h"
@@ -24,16 +22,15 @@ enum {
 };
 static_assert(MAX_COMMITTED + 2 <= (int)sizeof highscorer, "preview and terminator fit");
 
-enum { NO_BUTTON = -1 };
-
-// The button each mouse action stands for here.
-static const int mouse_buttons[MOUSE_ACTIONS] = {
-    /* MOUSE_NONE       */ NO_BUTTON,
-    /* MOUSE_MOVED      */ NO_BUTTON,
-    /* MOUSE_LEFT       */ BUTTON_B,      // add the letter
-    /* MOUSE_RIGHT      */ BUTTON_START,  // finish
-    /* MOUSE_WHEEL_UP   */ BUTTON_RIGHT,  // next letter
-    /* MOUSE_WHEEL_DOWN */ BUTTON_LEFT,   // previous letter
+// The button each mouse action stands for here. A motion is no input: a moving
+// mouse would otherwise queue a pass of 50 ms for each of its steps.
+static const int name_entry_mouse[MOUSE_ACTIONS] = {
+    /* MOUSE_NONE       */ MOUSE_IGNORED,
+    /* MOUSE_MOVED      */ MOUSE_IGNORED,
+    /* MOUSE_LEFT       */ BUTTON_CONFIRM,  // add the letter
+    /* MOUSE_RIGHT      */ BUTTON_START,    // finish
+    /* MOUSE_WHEEL_UP   */ BUTTON_RIGHT,    // next letter
+    /* MOUSE_WHEEL_DOWN */ BUTTON_LEFT,     // previous letter
 };
 
 // --- State of one call ---
@@ -80,7 +77,7 @@ static int press(int button)
         if (current < 25)
             preview(+1);
         return 0;
-    case BUTTON_B:
+    case BUTTON_CONFIRM:
         if (committed == MAX_COMMITTED)
             return 1;
         highscorer[committed] = (char)('A' + current);
@@ -89,7 +86,7 @@ static int press(int button)
         redraw = 1;
         playsound(SND_SELECT, CHANNEL_NAME_ENTRY);
         return 0;
-    case BUTTON_X:
+    case BUTTON_DELETE:
         if (committed > 0) {
             committed--;
             highscorer[committed] = '\0';
@@ -126,28 +123,15 @@ int sign_highscore(int who)
     current = 0;
     redraw = 0;
 
+    ScreenInput in = screen_input(name_entry_mouse, 0);
     for (;;) {
-        SDL_Event ev;
-        if (!wait_event(&ev))
-            ev.type = SDL_NOEVENT;
-
-        // The mouse as buttons: a left click adds (B), a right click finishes (Start),
-        // the wheel steps the letter (Right, Left). A motion is no event here: a
-        // moving mouse would otherwise queue a pass of 50 ms for each of its steps.
-        int px, py;
-        int action = mouse_action(&ev, &px, &py);
-        if (action == MOUSE_MOVED)
-            continue;
-        int button = ev.type == SDL_JOYBUTTONDOWN ? ev.jbutton.button : mouse_buttons[action];
-        if (button != NO_BUTTON && press(button))
+        wait_input(&in);
+        if (in.kind == INPUT_PRESS && press(in.button))
             break;
-        if (ev.type == SDL_QUIT) {
+        if (in.kind == INPUT_QUIT) {
             // A closed window saves what is shown at once and passes the quit on,
             // so that the title ends the program.
             savescore(highscore);
-            while (SDL_PollEvent(&ev)) {
-                // the rest of the batch is dropped: nothing after a quit undoes it
-            }
             pass_quit_on();
             return SCREEN_BACK;
         }
@@ -157,11 +141,11 @@ int sign_highscore(int who)
             redraw = 0;
         }
         keep_tune_playing(highscore_music);
-        SDL_Delay(PASS_MS);
+        screen_wait(PASS_MS);
     }
 
     playsound(SND_EXPLOSION, CHANNEL_NAME_ENTRY);
     savescore(highscore);
-    SDL_Delay(FINISH_MS);
+    screen_wait(FINISH_MS);
     return SCREEN_BACK;
 }

@@ -5,11 +5,11 @@
 #include <SDL_mixer.h>
 #include <cstring>
 #include <cstdlib>
-#include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
+#include "frame/screens.h"
 #include "frame/settings.h"
 
 // The stroke font: glyphs 0-9 are the digits, 10-35 the letters A-Z.
@@ -53,6 +53,10 @@ const int graffiti[GRAFFITI_GLYPHS][GRAFFITI_STROKES][4] = {
     /* 35 Z */ {{0,0, 4,0}, {4,0, 0,8}, {0,8, 4,8}, {-1,-1, -1,-1}, {-1,-1, -1,-1}},
 };
 
+// The lettering's pace: how often the can's shake is looked at, the pause after
+// each letter and after the whole text, and after every third dot unless hurried.
+enum { SHAKE_STEP_MS = 100, LETTER_MS = 30, AFTER_TEXT_MS = 100, DOT_MS = 10 };
+
 SprayDrip spraydrips[MAX_SPRAYDRIPS];
 int spray_count;
 int quick_spray;
@@ -75,12 +79,13 @@ static int glyph_of(unsigned char c)
 int spraytext(const char *text, int y, int image, int scale)
 {
     int last_pressed = -1;  // none yet during this call
+    ScreenInput in = screen_input(click_confirms, 0);
 
     // Shake the can first; the lettering waits until that sound has played out.
     if (use_sound == 1 && !quick_spray) {
         playsound(SND_CAN_SHAKE, CHANNEL_SPRAY);
         do
-            SDL_Delay(100);
+            screen_wait(SHAKE_STEP_MS);
         while (Mix_Playing(CHANNEL_SPRAY));
     }
 
@@ -95,38 +100,30 @@ int spraytext(const char *text, int y, int image, int scale)
                       cx + k[2] * scale, y + k[3] * scale + j, image);
         }
         cx += 6 * scale;
-        SDL_Delay(30);
+        screen_wait(LETTER_MS);
 
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            int px, py;
-            if ((event.type == SDL_JOYBUTTONDOWN || event.type == SDL_JOYBUTTONUP) &&
-                !is_console_button(event.jbutton.button))
-                continue;  // the versus bomber's keys mean nothing here
-            if (event.type == SDL_JOYBUTTONDOWN) {
-                if (event.jbutton.button == BUTTON_Y)
+        while (read_input(&in)) {
+            if (in.kind == INPUT_PRESS) {
+                if (in.button == BUTTON_TO_EXIT)
                     return SPRAY_LEAVE;
-                quick_spray = 1;
-                last_pressed = event.jbutton.button;
-            } else if (event.type == SDL_JOYBUTTONUP) {
-                if (event.jbutton.button == BUTTON_STICK_PRESS)
+                quick_spray = 1;  // any press hurries the lettering, a click too
+                last_pressed = in.button;
+            } else if (in.kind == INPUT_RELEASE) {
+                if (in.button == BUTTON_QUIT)
                     return SPRAY_QUIT;
-                if (event.jbutton.button == BUTTON_B)
+                if (in.button == BUTTON_CONFIRM)
                     quick_spray = 1;
                 else if (last_pressed == BUTTON_VOLUME_DOWN)
                     volume_step(-1);
                 else if (last_pressed == BUTTON_VOLUME_UP)
                     volume_step(+1);
-            } else if (event.type == SDL_QUIT) {
+            } else if (in.kind == INPUT_QUIT) {
                 return SPRAY_QUIT;  // a closed window or a SIGTERM quits, as the stick press does
-            } else if (mouse_action(&event, &px, &py) == MOUSE_LEFT) {
-                quick_spray = 1;  // a click is a press of B
-                last_pressed = BUTTON_B;
             }
         }
     }
 
-    SDL_Delay(100);
+    screen_wait(AFTER_TEXT_MS);
     if (use_sound == 1)
         Mix_HaltChannel(CHANNEL_SPRAY);
     return SPRAY_DONE;
@@ -198,7 +195,7 @@ void spraydot(int dx, int dy, int image)
 
     spray_count++;
     if (spray_count % 3 == 0 && !quick_spray)
-        SDL_Delay(10);
+        screen_wait(DOT_MS);
 
     if (rand() % 10 == 0)
         add_spraydrip(tx, ty, image);

@@ -3,7 +3,6 @@
 #include "options/optionscreen.h"
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
@@ -22,7 +21,17 @@ enum {
     NO_ITEM = -1
 };
 
-enum { METER_SLOTS = 9 };
+enum { METER_SLOTS = 9, PASS_MS = 50 };
+
+// The pointer and the wheel are read by pointer_input; a right click does nothing.
+static const int options_mouse[MOUSE_ACTIONS] = {
+    /* MOUSE_NONE       */ MOUSE_IGNORED,
+    /* MOUSE_MOVED      */ MOUSE_IS_POINTER,
+    /* MOUSE_LEFT       */ MOUSE_IS_POINTER,
+    /* MOUSE_RIGHT      */ MOUSE_IGNORED,
+    /* MOUSE_WHEEL_UP   */ MOUSE_IS_POINTER,
+    /* MOUSE_WHEEL_DOWN */ MOUSE_IS_POINTER,
+};
 
 // The image of each volume meter slot: lit and dim.
 static const int meter_lit[METER_SLOTS] = {
@@ -206,22 +215,38 @@ static void change_item(int item, int button, int *done)
     }
 }
 
+// The pointer lights the item under it and a left click acts on it as B does;
+// the wheel steps the lit value as Right and Left do.
+static void pointer_input(int action, int px, int py, int *selection, int *done, int *redraw)
+{
+    int item = action == MOUSE_MOVED || action == MOUSE_LEFT ? item_at(px, py) : NO_ITEM;
+    if (item != NO_ITEM)
+        *selection = item;
+    if (item != NO_ITEM && action == MOUSE_LEFT) {
+        change_item(*selection, BUTTON_CONFIRM, done);
+        *redraw = 1;
+    } else if ((action == MOUSE_WHEEL_UP || action == MOUSE_WHEEL_DOWN) && *selection != ITEM_OK) {
+        change_item(*selection, action == MOUSE_WHEEL_UP ? BUTTON_RIGHT : BUTTON_LEFT, done);
+        *redraw = 1;
+    }
+}
+
 int optionscreen()
 {
     draw_screen();
     int selection = ITEM_DETAIL, drawn = ITEM_DETAIL;  // item 0 starts lit, silently
     int redraw = 0;  // a value changed: draw the selected item again, with the sound
-    int done = 0, result = SCREEN_BACK, quitting = 0;
+    int done = 0, result = SCREEN_BACK;
     // A release of R quits only when its press came before this screen opened
     // (held from the title menu); a quick tap here just goes back.
     int back_pressed_here = 0;
 
+    ScreenInput in = screen_input(options_mouse, 0);
     while (1) {
-        SDL_Event event;
-        while (poll_unless_quitting(&event, quitting)) {
-            if (event.type == SDL_JOYBUTTONDOWN) {
-                switch (event.jbutton.button) {
-                case BUTTON_R:
+        while (read_input(&in)) {
+            if (in.kind == INPUT_PRESS) {
+                switch (in.button) {
+                case BUTTON_BACK:
                     selection = ITEM_OK;
                     done = 1;
                     back_pressed_here = 1;
@@ -238,37 +263,23 @@ int optionscreen()
                     if (!use_sound && (selection == ITEM_EFFECTS || selection == ITEM_MUSIC))
                         selection = ITEM_OK;
                     break;
-                case BUTTON_LEFT: case BUTTON_RIGHT: case BUTTON_B:
-                    change_item(selection, event.jbutton.button, &done);
+                case BUTTON_LEFT: case BUTTON_RIGHT: case BUTTON_CONFIRM:
+                    change_item(selection, in.button, &done);
                     redraw = 1;
                     break;
                 default:
                     break;
                 }
-            } else if (event.type == SDL_JOYBUTTONUP && event.jbutton.button == BUTTON_R) {
+            } else if (in.kind == INPUT_RELEASE && in.button == BUTTON_BACK) {
                 done = 1;
                 if (!back_pressed_here)
                     result = SCREEN_QUIT;
-            } else if (event.type == SDL_QUIT) {
+            } else if (in.kind == INPUT_QUIT) {
                 // A closed window or a SIGTERM must not be lost on this screen.
                 done = 1;
                 result = SCREEN_QUIT;
-                quitting = 1;
-            } else {
-                // The pointer lights the item under it and a left click acts on it as
-                // B does; the wheel steps the lit value as Right and Left do.
-                int px, py;
-                int action = mouse_action(&event, &px, &py);
-                int item = action == MOUSE_MOVED || action == MOUSE_LEFT ? item_at(px, py) : NO_ITEM;
-                if (item != NO_ITEM)
-                    selection = item;
-                if (item != NO_ITEM && action == MOUSE_LEFT) {
-                    change_item(selection, BUTTON_B, &done);
-                    redraw = 1;
-                } else if ((action == MOUSE_WHEEL_UP || action == MOUSE_WHEEL_DOWN) && selection != ITEM_OK) {
-                    change_item(selection, action == MOUSE_WHEEL_UP ? BUTTON_RIGHT : BUTTON_LEFT, &done);
-                    redraw = 1;
-                }
+            } else if (in.kind == INPUT_POINTER) {
+                pointer_input(in.pointer, in.x, in.y, &selection, &done, &redraw);
             }
         }
 
@@ -283,7 +294,7 @@ int optionscreen()
 
         keep_tune_playing(title_music);
 
-        SDL_Delay(50);
+        screen_wait(PASS_MS);
         if (done)
             return result;
     }

@@ -88,6 +88,11 @@ int wait_event(SDL_Event *event)
     return 1;
 }
 
+void screen_wait(int ms)
+{
+    emscripten_sleep((unsigned)ms);
+}
+
 void frame_wait(int ms)
 {
     emscripten_sleep(ms > 0 ? (unsigned)ms : 0);

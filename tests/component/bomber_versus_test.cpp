@@ -70,10 +70,10 @@ TEST_F(VersusTest, HeldControlsMoveTheBomberInEveryState)
             wave.bombs_left = state == 0 ? 5 : 0;
             game_over = state == 2;
             bomber.x = c.from;
-            bomber.left_left_down = c.left_left;
-            bomber.left_down = c.left;
-            bomber.right_down = c.right;
-            bomber.right_right_down = c.right_right;
+            bomber_left_left_down = c.left_left;
+            bomber_left_down = c.left;
+            bomber_right_down = c.right;
+            bomber_right_right_down = c.right_right;
             move_bomber();
             EXPECT_EQ(bomber.x, c.to);
         }
@@ -86,7 +86,7 @@ TEST_F(VersusTest, ControlsAreHeldFromPressToReleaseOnlyInVersus)
                          BUTTON_BOMBER_RIGHT_FAST};
     const int console[4] = {BUTTON_L, BUTTON_A, BUTTON_X,
                             BUTTON_Y};
-    int *flags[4] = {&bomber.left_left_down, &bomber.left_down, &bomber.right_down, &bomber.right_right_down};
+    int *flags[4] = {&bomber_left_left_down, &bomber_left_down, &bomber_right_down, &bomber_right_right_down};
     for (int k = 0; k < 4; k++) {
         for (int button : {keys[k], console[k]}) {
             SCOPED_TRACE("button " + std::to_string(button));
@@ -97,7 +97,7 @@ TEST_F(VersusTest, ControlsAreHeldFromPressToReleaseOnlyInVersus)
             vs_mode = 1;
             EXPECT_EQ(bomber_button(button, 1), 1);
             EXPECT_EQ(*flags[k], 1);
-            EXPECT_EQ(bomber.left_left_down + bomber.left_down + bomber.right_down + bomber.right_right_down, 1);
+            EXPECT_EQ(bomber_left_left_down + bomber_left_down + bomber_right_down + bomber_right_right_down, 1);
             bomber_button(button, 0);
             EXPECT_EQ(*flags[k], 0);
         }
@@ -252,7 +252,7 @@ TEST_F(VersusTest, BomberKeysDoNothingElsewhere)
         if (n == 2) {
             push_press(BUTTON_B);  // a wave: the bomber walks on its own from here
             EXPECT_EQ(bomber.x, 576);
-            EXPECT_EQ(bomber.left_left_down + bomber.left_down + bomber.right_down + bomber.right_right_down, 0);
+            EXPECT_EQ(bomber_left_left_down + bomber_left_down + bomber_right_down + bomber_right_right_down, 0);
         }
         if (n == 3)
             push_press(BUTTON_R);

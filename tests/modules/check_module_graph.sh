@@ -1,6 +1,8 @@
 #!/bin/bash
 # Checks the shape of src/: the module graph has no cycle, the base layer (src/frame)
-# uses nothing above it but in main.cpp, the one file that calls the screens, and no
+# includes nothing of any other folder of src/ but in main.cpp, the one file that
+# calls the screens (the input layer src/input, the platform sides src/desktop and
+# src/web and the screens all stand above it), and no
 # code compares or switches on a bare button number (frame/buttons.h names them all).
 # A module is a .cpp and its .h (src/game/bomber.cpp + .h is the node game/bomber);
 # every #include "..." of another module's header is an edge.
@@ -43,9 +45,9 @@ if [ -n "$loop" ]; then
     status=1
 fi
 
-upward=$(echo "$graph" | awk '$1 ~ /^frame\// && $1 != "frame/main" && $2 ~ /^(game|options|highscore)\//')
+upward=$(echo "$graph" | awk '$1 ~ /^frame\// && $1 != "frame/main" && $2 !~ /^frame\//')
 if [ -n "$upward" ]; then
-    echo "the base layer reaches up (only frame/main may):"
+    echo "the base layer reaches out of src/frame (only frame/main may):"
     echo "$upward"
     status=1
 fi
