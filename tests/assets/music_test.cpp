@@ -271,6 +271,78 @@ TEST_F(Tunes, EachFadesOutToItsVeryEnd)
     }
 }
 
+// The last order of a module: the tune's closing pattern.
+int last_order(const std::vector<unsigned char> &b)
+{
+    if (b.size() > 1084 && memcmp(&b[1080], "M.K.", 4) == 0)
+        return b[950] - 1;
+    bool it = b.size() > 0xC0 && memcmp(&b[0], "IMPM", 4) == 0;
+    size_t count = b[0x20] | b[0x21] << 8, at = it ? 0xC0 : 0x60;   // OrdNum, then the orders
+    int last = -1;
+    for (size_t i = 0; i < count && at + i < b.size() && b[at + i] < 254; i++)
+        last = (int)i;
+    return last;
+}
+
+// A tune change as a player hears it, at the default music volume: the game's
+// screens start a tune once whenever none plays, so the end of one tune and the
+// start of the next meet in SDL's own output (the disk audio driver's file).
+// Between them at most 0.1 s may lie under -60 dBFS, and the closing fade is
+// heard to its end. Each pair is a change the game makes: the title and the
+// name-entry tunes start again, the game tunes follow one another.
+TEST(TuneChange, TheNextTuneFollowsTheFadeWithoutAHoleInTheMixersOutput)
+{
+    struct Change { const char *const *from, *const *to; };
+    const Change changes[] = {
+        {&title_music_name, &title_music_name},         {&highscore_music_name, &highscore_music_name},
+        {&game_music_names[0], &game_music_names[1]},   {&game_music_names[1], &game_music_names[2]},
+        {&game_music_names[2], &game_music_names[0]},
+    };
+    const int n = sizeof changes / sizeof changes[0];
+    FILE *runs[n];
+    std::string raw[n];
+    for (int i = 0; i < n; i++) {
+        raw[i] = std::string(harness_work_dir()) + "/change" + std::to_string(i) + ".raw";
+        int order = last_order(read_file(repo_path(*changes[i].from)));
+        ASSERT_GE(order, 1) << *changes[i].from;
+        std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=11 SDL_DISKAUDIOFILE='" + raw[i] + "' " +
+                          FIZZWICK_TUNE_CHANGE + " '" + repo_path(*changes[i].from) + "' " +
+                          std::to_string(order) + " '" + repo_path(*changes[i].to) + "' " +
+                          std::to_string(DEFAULT_MUSIC_VOLUME * 16) + " 2>/dev/null";
+        runs[i] = popen(cmd.c_str(), "r");   // all at once: each takes its last pattern's time
+        ASSERT_NE(runs[i], nullptr);
+    }
+    for (int i = 0; i < n; i++) {
+        SCOPED_TRACE(std::string(*changes[i].from) + " to " + *changes[i].to);
+        long started = -1;
+        if (fscanf(runs[i], "%ld", &started) != 1)
+            started = -1;
+        int status = pclose(runs[i]);
+        std::vector<unsigned char> bytes = read_file(raw[i]);
+        unlink(raw[i].c_str());
+        ASSERT_EQ(status, 0);
+        ASSERT_GT(started, 22050L);
+        const Sint16 *s = (const Sint16 *)bytes.data();
+        long frames = (long)bytes.size() / 4;
+        ASSERT_GT(frames, started + 22050L) << "the next tune was not captured";
+        // 10 ms windows from 1.5 s before the change to 1 s after it.
+        const long win = 220;
+        double longest = 0, run_s = 0, fade_sum = 0;
+        for (long at = started - 33075; at + win <= started + 22050; at += win) {
+            double sum = 0;
+            for (long k = at * 2; k < (at + win) * 2; k++)
+                sum += (double)s[k] * s[k];
+            double level = db(std::sqrt(sum / (2 * win)) / 32768.0);
+            run_s = level < -60 ? run_s + 0.01 : 0;
+            longest = std::max(longest, run_s);
+            if (at >= started - 11025 - 1102 && at + win <= started - 1102)
+                fade_sum += sum;
+        }
+        EXPECT_LE(longest, 0.1) << "s under -60 dBFS at the change";
+        EXPECT_GT(db(std::sqrt(fade_sum / (2 * 11025.0)) / 32768.0), -60.0) << "the fade's last half second is silent";
+    }
+}
+
 // The loudest moment of the game: the big explosion on channel 1 while the
 // fuse still crackles on channel 2 over the music, all at the default volumes.
 // SDL_mixer plays libmikmod at 96 of its 128 (three quarters of the mikmod

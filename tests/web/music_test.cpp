@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 extern "C" void web_music_open(int sample_rate);
 extern "C" void web_music_render(float *left, float *right, int frames);
@@ -35,6 +36,42 @@ static long play_out(float *peak)
         frames += BLOCK;
     }
     return frames;
+}
+
+// A tune change as the screens make it: tune a to its end, checked every 50 ms
+// as the screens do, then tune b started once, at the default music volume.
+// Returns the longest stretch (s) of 10 ms windows under -60 dBFS from 1.5 s
+// before the change to 1 s after it, or -1 when a tune would not play.
+static double change_hole(Mix_Music *a, Mix_Music *b)
+{
+    enum { POLL = RATE / 20, WINDOW = RATE / 100 };
+    std::vector<float> out;
+    long change = -1;
+    Mix_VolumeMusic(5 * 16);
+    if (Mix_PlayMusic(a, 0) != 0)
+        return -1;
+    while ((change < 0 || (long)out.size() < change + RATE) && (long)out.size() < (long)LIMIT_SECONDS * RATE) {
+        if (change < 0 && !Mix_PlayingMusic()) {
+            change = (long)out.size();
+            if (Mix_PlayMusic(b, 0) != 0)
+                return -1;
+        }
+        web_music_render(left, right, POLL);
+        for (int i = 0; i < POLL; i++)
+            out.push_back(fmaxf(fabsf(left[i]), fabsf(right[i])));
+    }
+    Mix_HaltMusic();
+    if (change < 0)
+        return -1;
+    double longest = 0, run = 0;
+    for (long at = change - RATE * 3 / 2; at + WINDOW <= change + RATE; at += WINDOW) {
+        double sum = 0;
+        for (long k = at; k < at + WINDOW; k++)
+            sum += (double)out[k] * out[k];
+        run = 20 * log10(sqrt(sum / WINDOW) + 1e-12) < -60 ? run + 0.01 : 0;
+        longest = fmax(longest, run);
+    }
+    return longest;
 }
 
 int main(int argc, char **argv)
@@ -113,6 +150,26 @@ int main(int argc, char **argv)
     check(Mix_LoadMUS(path) == nullptr, "a missing file gives no music");
     snprintf(path, sizeof path, "%s/sounds/select.wav", data);
     check(Mix_LoadMUS(path) == nullptr, "a WAV file is no tune");
+    // The changes the game makes: the title and name-entry tunes start again,
+    // the game tunes follow one another.
+    static const char *const changes[][2] = {
+        {"bizjung.it", "bizjung.it"},     {"waterfal.mod", "waterfal.mod"},
+        {"fdn-arab.s3m", "gluppobe.mod"}, {"gluppobe.mod", "astraltr.mod"},
+        {"astraltr.mod", "fdn-arab.s3m"},
+    };
+    for (const auto &change : changes) {
+        char from[512], to[512], what[160];
+        snprintf(from, sizeof from, "%s/music/%s", data, change[0]);
+        snprintf(to, sizeof to, "%s/music/%s", data, change[1]);
+        Mix_Music *a = Mix_LoadMUS(from), *b = Mix_LoadMUS(to);
+        double hole = a != nullptr && b != nullptr ? change_hole(a, b) : -1;
+        snprintf(what, sizeof what, "%s to %s: %.2f s under -60 dBFS at the change (at most 0.1)", change[0],
+                 change[1], hole);
+        check(hole >= 0 && hole <= 0.1, what);
+        Mix_FreeMusic(a);
+        Mix_FreeMusic(b);
+    }
+
     Mix_FreeMusic(tune);
     return failures == 0 ? 0 : 1;
 }

@@ -356,13 +356,21 @@ static void write_final_bar(Writer &w, const Tune &t, const Section &sec)
     }
 }
 
-// The closing chord rings on and fades to silence on the pattern's last row:
-// every channel's volume falls from its note's own to nearly nothing, replacing
-// whatever effects the rows held, so the song ends without a cut or a hole.
+// The closing chord rings on and fades on the pattern's last rows: every
+// channel's volume falls from its note's own to nearly nothing, replacing
+// whatever effects the rows held, so the song ends without a cut. libmikmod
+// scales a note's volume by the music volume in whole steps, and a note at 1 or
+// 2 of 64 comes out as exact zeros at the game's default music volume: the last
+// rows would be a hole of silence before the next tune. So the bass, whose
+// looped note rings to the end, keeps FADE_FLOOR and carries the tune, faintly,
+// up to its very last row.
+enum { FADE_FLOOR = 4 };
+
 static void write_fade(Writer &w, int from)
 {
     for (int ch = 0; ch < w.t->channels; ch++) {
         int base = -1;
+        int lowest = w.t->roles[ch] == ROLE_BASS ? FADE_FLOOR : 1;
         for (int r = 0; r < SONG_ROWS; r++) {
             Cell &c = w.p->cells[r][ch];
             if (r > from && c.note == NOTE_CUT)
@@ -375,7 +383,7 @@ static void write_fade(Writer &w, int from)
                 continue;
             double g = std::pow((SONG_ROWS - r) / (double)(SONG_ROWS - from), 2.0);
             int v = (int)std::lround(base * g);
-            c.volume = v < 1 ? 1 : v;
+            c.volume = v < lowest ? lowest : v;
             c.effect = FX_NONE;
             c.param = 0;
         }
