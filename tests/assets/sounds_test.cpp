@@ -149,7 +149,7 @@ const Level levels[] = {
     {SND_FUSE, -28},      {SND_SELECT, -24},     {SND_SPRAY, -24},    {SND_CAN_SHAKE, -22},
     {SND_CONFIRM, -21},   {SND_SPLASH1, -18},    {SND_SPLASH2, -18},  {SND_SPLASH3, -18},
     {SND_SPLASH4, -18},   {SND_SPLASH5, -18},    {SND_SPLASH6, -18},  {SND_SPLASH7, -18},
-    {SND_SPLASH8, -18},   {SND_ONEUP, -18},      {SND_LEVEL8, -18},   {SND_HIGHSCORE, -18},
+    {SND_SPLASH8, -18},   {SND_ONEUP, -16},      {SND_LEVEL8, -16},   {SND_HIGHSCORE, -16},
     {SND_EXPLOSION, -15}, {SND_BIGEXPLOSION, -12},
 };
 static_assert(sizeof levels / sizeof levels[0] == SND_COUNT, "one level per sound");
@@ -169,6 +169,129 @@ TEST_F(SoundFiles, LoudnessOrderWithPeaksAtMinus3DbOrBelow)
         EXPECT_NEAR(db, l.rms_db, 1.0);
         EXPECT_GE(db, prev - 0.5) << "out of the loudness order";
         prev = db;
+    }
+}
+
+double db(double level)
+{
+    return 20 * std::log10(level + 1e-12);
+}
+
+// RMS of the loudest stretch of the given length.
+double loudest(const std::vector<int> &s, size_t len)
+{
+    double sum = 0, best = 0;
+    for (size_t i = 0; i < s.size(); i++) {
+        sum += (double)s[i] * s[i];
+        if (i >= len)
+            sum -= (double)s[i - len] * s[i - len];
+        best = std::max(best, sum);
+    }
+    return std::sqrt(best / std::min(len, s.size())) / 32768.0;
+}
+
+// The rewards stand out over the routine splash a catch makes: their loudest
+// 200 ms at least 3 dB above the splashes' (the loudness table keeps all of
+// them under the explosions and the mix under full scale).
+TEST_F(SoundFiles, RewardsAreLouderThanTheSplashes)
+{
+    double splashes = 0;
+    for (int i = SND_SPLASH1; i <= SND_SPLASH8; i++) {
+        Wav w = read_wav(repo_path(sound_names[i]));
+        ASSERT_TRUE(w.ok) << sound_names[i] << ": " << w.error;
+        splashes += db(loudest(w.samples, w.rate / 5)) / 8;
+    }
+    for (int sound : {SND_ONEUP, SND_LEVEL8, SND_HIGHSCORE}) {
+        Wav w = read_wav(repo_path(sound_names[sound]));
+        ASSERT_TRUE(w.ok) << sound_names[sound] << ": " << w.error;
+        EXPECT_GE(db(loudest(w.samples, w.rate / 5)), splashes + 3.0) << sound_names[sound];
+    }
+}
+
+// Clean files: no flat top at the peak (a hard ceiling leaves runs of samples
+// at it), no DC offset, and every sound but the fuse (which the game cuts and
+// restarts) dies away by a fade, not a step, and is silent before its end.
+TEST_F(SoundFiles, NoFlatPeaksNoDcAndAReleaseToSilence)
+{
+    const int silent = (int)(32768 * 0.001);   // -60 dBFS
+    for (int i = 0; i < SND_COUNT; i++) {
+        SCOPED_TRACE(sound_names[i]);
+        Wav w = read_wav(repo_path(sound_names[i]));
+        ASSERT_TRUE(w.ok) << w.error;
+        const std::vector<int> &s = w.samples;
+        int peak = 0;
+        double sum = 0;
+        for (int v : s) {
+            peak = std::max(peak, std::abs(v));
+            sum += v;
+        }
+        int run = 0, longest = 0;
+        for (int v : s) {
+            run = std::abs(v) >= peak - 1 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LT(longest, 3) << "samples in a row within one step of the peak";
+        EXPECT_LT(std::fabs(sum / s.size() / 32768.0), 0.001) << "DC offset";
+        if (i == SND_FUSE)
+            continue;
+        // Peak level in 1 ms steps; the last within 6 dB of the loudest, and the
+        // last above -60 dBFS, must lie 5 ms or more apart.
+        size_t ms = w.rate / 1000;
+        std::vector<int> level;
+        for (size_t at = 0; at + ms <= s.size(); at += ms) {
+            int m = 0;
+            for (size_t k = at; k < at + ms; k++)
+                m = std::max(m, std::abs(s[k]));
+            level.push_back(m);
+        }
+        int top = *std::max_element(level.begin(), level.end());
+        size_t last_loud = 0, last_heard = 0;
+        for (size_t k = 0; k < level.size(); k++) {
+            if (level[k] >= top / 2)
+                last_loud = k;
+            if (level[k] >= silent)
+                last_heard = k;
+        }
+        EXPECT_GE(last_heard - last_loud, 5u) << "ms of release";
+        // A fade: no millisecond above -60 dBFS followed by one 20 dB quieter
+        // than it, except as the level passes under -60 dBFS from near it.
+        for (size_t k = last_loud; k + 1 < level.size(); k++) {
+            if (level[k] >= 4 * silent) {
+                EXPECT_GE(level[k + 1], level[k] / 10) << "a step down at " << k << " ms";
+            }
+        }
+        int tail = 0;
+        for (size_t k = s.size() - 5 * ms; k < s.size(); k++)
+            tail = std::max(tail, std::abs(s[k]));
+        EXPECT_LT(tail, silent) << "the last 5 ms are not silent";
+    }
+}
+
+// A splash is water, not a beep: the note it rings holds under half of its
+// energy (the band a semitone either side of the note, by a DFT of the file),
+// the rest the noise of the splash.
+TEST_F(SoundFiles, SplashesAreMostlyWaterNotTone)
+{
+    static const int notes[8] = {72, 74, 76, 77, 79, 81, 83, 84};
+    for (int lvl = 1; lvl <= 8; lvl++) {
+        SCOPED_TRACE("splash" + std::to_string(lvl));
+        Wav w = read_wav(repo_path(sound_names[SND_SPLASH1 + lvl - 1]));
+        ASSERT_TRUE(w.ok) << w.error;
+        const std::vector<int> &s = w.samples;
+        double n = (double)s.size(), f = 440.0 * std::pow(2.0, (notes[lvl - 1] - 69) / 12.0);
+        double total = 0, band = 0;
+        for (int v : s)
+            total += (double)v * v;
+        for (int k = (int)std::ceil(f / std::pow(2.0, 1 / 12.0) * n / w.rate);
+             k <= (int)std::floor(f * std::pow(2.0, 1 / 12.0) * n / w.rate); k++) {
+            double re = 0, im = 0;
+            for (size_t i = 0; i < s.size(); i++) {
+                re += s[i] * std::cos(2 * M_PI * k * i / n);
+                im -= s[i] * std::sin(2 * M_PI * k * i / n);
+            }
+            band += 2 * (re * re + im * im) / n;   // both halves of the spectrum
+        }
+        EXPECT_LT(band / total, 0.5) << "share of the note " << f << " Hz";
     }
 }
 

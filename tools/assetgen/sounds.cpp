@@ -18,7 +18,7 @@ static const Loudness loudness[] = {
     {SND_SPLASH1, -18, 0.69},    {SND_SPLASH2, -18, 0.69},   {SND_SPLASH3, -18, 0.69},
     {SND_SPLASH4, -18, 0.69},    {SND_SPLASH5, -18, 0.69},   {SND_SPLASH6, -18, 0.69},
     {SND_SPLASH7, -18, 0.69},    {SND_SPLASH8, -18, 0.69},
-    {SND_ONEUP, -18, 0.69},      {SND_LEVEL8, -18, 0.69},    {SND_HIGHSCORE, -18, 0.69},
+    {SND_ONEUP, -16, 0.69},      {SND_LEVEL8, -16, 0.69},    {SND_HIGHSCORE, -16, 0.69},
     {SND_SPRAY, -24, 0.69},      {SND_CAN_SHAKE, -22, 0.69},
 };
 static_assert(sizeof loudness / sizeof loudness[0] == SND_COUNT, "one level per sound");
@@ -32,19 +32,21 @@ static double midi_hz(double note)
 static Wave make_select()
 {
     Wave w = synth_silence(0.07, RATE);
-    synth_tone(w, RATE, 0.0, 0.07, 1320, 1760, SHAPE_SQUARE, 0.5, 0.003, 30);
-    synth_tone(w, RATE, 0.0, 0.07, 660, 880, SHAPE_SINE, 0.4, 0.003, 30);
+    synth_note(w, RATE, 0.0, 0.07, 1320, 1760, SHAPE_SQUARE, 0.5, 0.003, 30);
+    synth_note(w, RATE, 0.0, 0.07, 660, 880, SHAPE_SINE, 0.4, 0.003, 30);
     synth_lowpass(w, RATE, 6000);
+    synth_release(w, RATE, 0.0005, 0.012);
     return w;
 }
 
 static Wave make_confirm()
 {
     Wave w = synth_silence(0.16, RATE);
-    synth_tone(w, RATE, 0.0, 0.06, midi_hz(76), midi_hz(76), SHAPE_SQUARE, 0.4, 0.003, 12);
-    synth_tone(w, RATE, 0.055, 0.105, midi_hz(83), midi_hz(83), SHAPE_SQUARE, 0.4, 0.003, 35);
-    synth_tone(w, RATE, 0.055, 0.105, midi_hz(71), midi_hz(71), SHAPE_TRIANGLE, 0.4, 0.003, 35);
+    synth_note(w, RATE, 0.0, 0.06, midi_hz(76), midi_hz(76), SHAPE_SQUARE, 0.4, 0.003, 12);
+    synth_note(w, RATE, 0.055, 0.105, midi_hz(83), midi_hz(83), SHAPE_SQUARE, 0.4, 0.003, 35);
+    synth_note(w, RATE, 0.055, 0.105, midi_hz(71), midi_hz(71), SHAPE_TRIANGLE, 0.4, 0.003, 35);
     synth_lowpass(w, RATE, 5000);
+    synth_release(w, RATE, 0.0005, 0.02);
     return w;
 }
 
@@ -60,7 +62,7 @@ static Wave make_fuse(Rng &r)
         synth_noise(w, RATE, at, 0.002 + rng_unit(r) * 0.002, amp, 0.0002, 20, 7000, 4000, 2000, r);
     }
     synth_bandpass(w, RATE, 4000, 4000, 0.6);
-    synth_fade_ends(w, RATE, 0.0005, 0.03);
+    synth_release(w, RATE, 0.0005, 0.03);
     return w;
 }
 
@@ -69,7 +71,8 @@ static Wave make_explosion(Rng &r)
     Wave w = synth_silence(0.45, RATE);
     synth_noise(w, RATE, 0.0, 0.45, 1.0, 0.004, 40, 5000, 150, 0, r);
     synth_tone(w, RATE, 0.0, 0.30, 110, 38, SHAPE_SINE, 0.6, 0.003, 60);   // gone by its end: no click
-    synth_fade_ends(w, RATE, 0.001, 0.04);
+    synth_saturate(w, 3.0);
+    synth_release(w, RATE, 0.001, 0.04);
     return w;
 }
 
@@ -79,46 +82,66 @@ static Wave make_bigexplosion(Rng &r)
     Wave w = synth_silence(1.60, RATE);
     synth_noise(w, RATE, 0.0, 0.9, 1.0, 0.004, 40, 6000, 120, 0, r);
     // The rumble carries on to the end, since the game waits for the sound.
-    synth_noise(w, RATE, 0.0, 1.60, 0.9, 0.08, 26, 500, 70, 0, r);
+    synth_noise(w, RATE, 0.0, 1.60, 1.4, 0.08, 16, 500, 70, 0, r);
     synth_tone(w, RATE, 0.0, 1.2, 80, 30, SHAPE_SINE, 0.6, 0.004, 60);   // gone by its end: no click
     for (int i = 0; i < 6; i++) {
         double at = 0.10 + i * 0.17 + rng_unit(r) * 0.05;
         synth_noise(w, RATE, at, 0.40, 0.55 - i * 0.06, 0.004, 36, 2500, 150, 0, r);
     }
-    synth_fade_ends(w, RATE, 0.001, 0.25);
+    synth_saturate(w, 4.0);
+    synth_release(w, RATE, 0.001, 0.25);
     return w;
 }
 
-// A splash for level 1 to 8: a short hiss of spray kept above 1.5 kHz, and a
-// clear "bloop" that glides up onto a note of the major scale, one step a level,
-// so a change of level is heard.
+// A bubble: a sine that rises onto f (a bubble's pitch climbs as it rings)
+// within its first 15 ms, then rings at f and dies away.
+static void bubble(Wave &w, double at, double f, double amp, double ring_s)
+{
+    const double rise_s = 0.015;
+    double phase = 0;
+    long first = std::lround(at * RATE), n = std::lround((rise_s + ring_s) * RATE);
+    for (long i = 0; i < n && first + i < (long)w.size(); i++) {
+        double t = (double)i / RATE;
+        double pitch = t < rise_s ? f * std::pow(0.8, 1.0 - t / rise_s) : f;
+        double env = std::fmin(1.0, t / NOTE_EDGE_S) * std::exp(-3.0 * std::fmax(0.0, t - rise_s) / ring_s);
+        env *= std::fmin(1.0, (n - i) / (NOTE_EDGE_S * RATE));
+        w[first + i] += amp * env * std::sin(6.283185307179586 * phase);
+        phase += pitch / RATE;
+    }
+}
+
+// A splash for level 1 to 8: the slap of water, a short burst of noise through
+// resonances that fall as the splash opens out, then a bubble that rises onto a
+// note of the major scale, one step a level, so a change of level is heard, and
+// a smaller bubble an octave above it.
 static Wave make_splash(int lvl, Rng &r)
 {
     static const int scale_notes[8] = {72, 74, 76, 77, 79, 81, 83, 84};
     double f = midi_hz(scale_notes[lvl - 1]);
-    Wave w = synth_silence(0.24, RATE);
-    synth_noise(w, RATE, 0.0, 0.22, 0.45, 0.002, 40, 8000, 4000, 1500, r);
-    // 110 ms of tone: a glide up a fourth in its first 20 ms, then the note,
-    // with a touch of the octave, falling 18 dB.
-    const double tone_s = 0.11, glide_s = 0.02;
-    double phase = 0;
-    for (size_t i = 0; i < (size_t)(tone_s * RATE); i++) {
-        double t = (double)i / RATE;
-        double pitch = t < glide_s ? f * std::pow(0.75, 1.0 - t / glide_s) : f;
-        double env = std::fmin(1.0, t / 0.002) * std::pow(10.0, -18.0 * t / tone_s / 20.0);
-        env *= std::fmin(1.0, (tone_s - t) / 0.01);
-        w[i] += env * (std::sin(6.283185307179586 * phase) + 0.15 * std::sin(2 * 6.283185307179586 * phase));
-        phase += pitch / RATE;
+    Wave w = synth_silence(0.26, RATE);
+    // Three resonances of the splash, each falling by more than an octave.
+    static const double from_hz[3] = {4400, 2900, 1800}, to_hz[3] = {1900, 1300, 800};
+    static const double gains[3] = {0.6, 0.8, 0.7};
+    for (int k = 0; k < 3; k++) {
+        Wave burst = synth_silence(0.10, RATE);
+        synth_noise(burst, RATE, 0.0, 0.10, 1.0, 0.002, 60, 9000, 5000, 0, r);
+        synth_bandpass(burst, RATE, from_hz[k], to_hz[k], 5.0);
+        for (size_t i = 0; i < burst.size(); i++)
+            w[i] += gains[k] * burst[i];
     }
-    synth_fade_ends(w, RATE, 0.001, 0.05);
+    // A hiss of spray over the top, fading faster than the body.
+    synth_noise(w, RATE, 0.0, 0.08, 0.12, 0.001, 30, 9000, 6000, 3000, r);
+    bubble(w, 0.012, f, 0.14, 0.10);
+    bubble(w, 0.10, f * 2.0, 0.08, 0.05);
+    synth_release(w, RATE, 0.001, 0.05);
     return w;
 }
 
 // Adds one bell-like note: a square with a sine an octave up, fast decay.
 static void chime(Wave &w, double at, double dur, double note, double amp)
 {
-    synth_tone(w, RATE, at, dur, midi_hz(note), midi_hz(note), SHAPE_SQUARE, amp * 0.5, 0.004, 24);
-    synth_tone(w, RATE, at, dur, midi_hz(note + 12), midi_hz(note + 12), SHAPE_SINE, amp * 0.4,
+    synth_note(w, RATE, at, dur, midi_hz(note), midi_hz(note), SHAPE_SQUARE, amp * 0.5, 0.004, 24);
+    synth_note(w, RATE, at, dur, midi_hz(note + 12), midi_hz(note + 12), SHAPE_SINE, amp * 0.4,
                0.004, 30);
 }
 
@@ -129,7 +152,7 @@ static Wave make_oneup()
     for (int i = 0; i < 5; i++)
         chime(w, i * 0.07, i == 4 ? 0.34 : 0.12, notes[i], 1.0);
     synth_lowpass(w, RATE, 7000);
-    synth_fade_ends(w, RATE, 0.001, 0.04);
+    synth_release(w, RATE, 0.001, 0.04);
     return w;
 }
 
@@ -142,11 +165,11 @@ static Wave make_level8()
     static const double len[] = {0.10, 0.10, 0.10, 0.15, 0.10, 0.55};
     for (int i = 0; i < 6; i++) {
         double f = midi_hz(notes[i]);
-        synth_tone(w, RATE, at[i], len[i], f, f, SHAPE_PULSE25, 0.35, 0.005, i == 5 ? 20 : 8);
-        synth_tone(w, RATE, at[i], len[i], f / 2, f / 2, SHAPE_TRIANGLE, 0.35, 0.005, i == 5 ? 20 : 8);
+        synth_note(w, RATE, at[i], len[i], f, f, SHAPE_PULSE25, 0.35, 0.005, i == 5 ? 20 : 8);
+        synth_note(w, RATE, at[i], len[i], f / 2, f / 2, SHAPE_TRIANGLE, 0.35, 0.005, i == 5 ? 20 : 8);
     }
     synth_lowpass(w, RATE, 6000);
-    synth_fade_ends(w, RATE, 0.001, 0.08);
+    synth_release(w, RATE, 0.001, 0.08);
     return w;
 }
 
@@ -158,9 +181,9 @@ static Wave make_highscore()
     for (int i = 0; i < 7; i++)
         chime(w, i * 0.05, 0.15, run[i], 0.8);
     for (int n : {72, 76, 79, 84})
-        synth_tone(w, RATE, 0.35, 0.60, midi_hz(n), midi_hz(n), SHAPE_TRIANGLE, 0.3, 0.01, 25);
+        synth_note(w, RATE, 0.35, 0.60, midi_hz(n), midi_hz(n), SHAPE_TRIANGLE, 0.3, 0.01, 25);
     synth_lowpass(w, RATE, 8000);
-    synth_fade_ends(w, RATE, 0.001, 0.08);
+    synth_release(w, RATE, 0.001, 0.08);
     return w;
 }
 
@@ -171,7 +194,7 @@ static Wave make_spray(Rng &r)
     synth_noise(w, RATE, 0.0, 1.0, 1.0, 0.04, 4, 11000, 9000, 3000, r);
     for (size_t i = 0; i < w.size(); i++)
         w[i] *= 0.85 + 0.15 * std::sin(6.283185307179586 * 9.0 * i / RATE);
-    synth_fade_ends(w, RATE, 0.03, 0.12);
+    synth_release(w, RATE, 0.03, 0.12);
     return w;
 }
 
@@ -185,13 +208,14 @@ static Wave make_can_shake(Rng &r)
         Wave knock = synth_silence(0.09, RATE);
         synth_noise(knock, RATE, 0.0, 0.09, amp, 0.001, 40, 8000, 3000, 600, r);
         synth_bandpass(knock, RATE, 2600, 2200, 4.0);
-        synth_tone(knock, RATE, 0.0, 0.09, 1850, 1800, SHAPE_SINE, 0.12 * amp, 0.001, 40);
-        synth_tone(knock, RATE, 0.0, 0.07, 3150, 3100, SHAPE_SINE, 0.06 * amp, 0.001, 40);
+        synth_note(knock, RATE, 0.0, 0.09, 1850, 1800, SHAPE_SINE, 0.12 * amp, 0.001, 40);
+        synth_note(knock, RATE, 0.0, 0.07, 3150, 3100, SHAPE_SINE, 0.06 * amp, 0.001, 40);
+        synth_fade_ends(knock, RATE, 0.0, 0.01);   // each knock dies away, no step
         long first = std::lround(at * RATE);
         for (size_t k = 0; k < knock.size() && first + k < w.size(); k++)
             w[first + k] += knock[k];
     }
-    synth_fade_ends(w, RATE, 0.001, 0.03);
+    synth_release(w, RATE, 0.001, 0.03);
     return w;
 }
 
@@ -216,6 +240,7 @@ int write_sounds(const std::string &root)
     for (const Loudness &l : loudness) {
         int i = l.sound;
         synth_level(waves[i], std::pow(10.0, l.rms_db / 20.0), l.ceiling);
+        synth_remove_dc(waves[i], RATE);
         std::string path = root + "/" + sound_names[i];
         if (synth_write_wav(path, waves[i], RATE) != 0) {
             fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());

@@ -2,6 +2,7 @@
 #include "synth.h"
 #include "files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -50,7 +51,7 @@ static double osc_bl(Shape shape, double phase, int n)
     case SHAPE_SINE:     return std::sin(TWO_PI * phase);
     case SHAPE_SAW:      return saw_bl(phase, n);
     case SHAPE_SQUARE:   return saw_bl(phase - 0.5, n) - saw_bl(phase, n);
-    case SHAPE_PULSE25:  return saw_bl(phase - 0.25, n) - saw_bl(phase, n) - 0.5;
+    case SHAPE_PULSE25:  return saw_bl(phase - 0.25, n) - saw_bl(phase, n);   // sines only: no DC
     case SHAPE_TRIANGLE: {
         double v = 0;
         for (int k = 1; k <= n; k += 2)
@@ -77,8 +78,10 @@ static double envelope(double t, double dur, double attack, double decay_db)
     return std::pow(10.0, -decay_db * (t - attack) / span / 20.0);
 }
 
-void synth_tone(Wave &w, int rate, double start, double dur, double f0, double f1,
-                Shape shape, double amp, double attack, double decay_db)
+// A tone; with edge > 0 its first and last edge seconds ramp up and down
+// (raised cosine), so neither its start nor its end steps.
+static void add_tone(Wave &w, int rate, double start, double dur, double f0, double f1,
+                     Shape shape, double amp, double attack, double decay_db, double edge)
 {
     long first = std::lround(start * rate);
     long n = std::lround(dur * rate);
@@ -88,11 +91,28 @@ void synth_tone(Wave &w, int rate, double start, double dur, double f0, double f
         double f = f0 * std::pow(f1 / f0, t / dur);
         long k = first + i;
         int harmonics = (int)(0.45 * rate / f);
+        double ramp = 1.0;
+        if (edge > 0) {
+            double e = std::fmin(t, dur - t) / edge;
+            ramp = e >= 1.0 ? 1.0 : 0.5 - 0.5 * std::cos(3.141592653589793 * std::fmax(e, 0.0));
+        }
         if (k >= 0 && k < (long)w.size())
-            w[k] += amp * envelope(t, dur, attack, decay_db) *
+            w[k] += amp * ramp * envelope(t, dur, attack, decay_db) *
                     osc_bl(shape, phase, harmonics < 1 ? 1 : harmonics > 120 ? 120 : harmonics);
         phase += f / rate;
     }
+}
+
+void synth_tone(Wave &w, int rate, double start, double dur, double f0, double f1,
+                Shape shape, double amp, double attack, double decay_db)
+{
+    add_tone(w, rate, start, dur, f0, f1, shape, amp, attack, decay_db, 0.0);
+}
+
+void synth_note(Wave &w, int rate, double start, double dur, double f0, double f1,
+                Shape shape, double amp, double attack, double decay_db)
+{
+    add_tone(w, rate, start, dur, f0, f1, shape, amp, attack, decay_db, NOTE_EDGE_S);
 }
 
 static double onepole_coeff(double cutoff, int rate)
@@ -163,6 +183,44 @@ void synth_fade_ends(Wave &w, int rate, double fade_in, double fade_out)
         w[n - 1 - i] *= (double)i / fo;
 }
 
+void synth_release(Wave &w, int rate, double fade_in, double fade_out)
+{
+    long n = (long)w.size();
+    long fi = std::lround(fade_in * rate), fo = std::lround(fade_out * rate);
+    long tail = std::lround(SILENT_TAIL_S * rate);
+    for (long i = 0; i < fi && i < n; i++)
+        w[i] *= (double)i / fi;
+    for (long i = 0; i < n && i < tail + fo; i++) {
+        double g = i < tail ? 0.0 : 0.5 - 0.5 * std::cos(3.141592653589793 * (i - tail) / fo);
+        w[n - 1 - i] *= g;
+    }
+}
+
+void synth_remove_dc(Wave &w, int rate)
+{
+    // Subtracts the mean as a smooth hump over the sound (a Hann window), so
+    // the start and the silent tail stay at zero.
+    long n = (long)w.size() - std::lround(SILENT_TAIL_S * rate);
+    if (n < 3)
+        return;
+    double sum = 0, weight = 0;
+    for (double v : w)
+        sum += v;
+    for (long i = 0; i < n; i++)
+        weight += 0.5 - 0.5 * std::cos(6.283185307179586 * i / (n - 1));
+    for (long i = 0; i < n; i++)
+        w[i] -= sum / weight * (0.5 - 0.5 * std::cos(6.283185307179586 * i / (n - 1)));
+}
+
+void synth_saturate(Wave &w, double drive)
+{
+    double peak = synth_peak(w);
+    if (peak <= 0)
+        return;
+    for (double &v : w)
+        v = std::tanh(drive * v / peak) / std::tanh(drive);
+}
+
 double synth_rms(const Wave &w)
 {
     double sum = 0;
@@ -179,26 +237,44 @@ double synth_peak(const Wave &w)
     return p;
 }
 
-// Identity up to knee, then an exponential bend that approaches ceiling.
-static double bend(double x, double knee, double ceiling)
+// The gain that keeps |x| * gain under ceiling everywhere, as a smooth envelope:
+// the least needed gain over a window of 2 * half + 1 samples, then that
+// averaged over the same window. Each average only takes values that were
+// minima over a window holding the sample, so no sample passes the ceiling, and
+// the gain never steps: the waveform keeps its shape, only its level moves.
+static std::vector<double> limit_gain(const Wave &x, double ceiling, long half)
 {
-    double a = std::fabs(x);
-    if (a <= knee)
-        return x;
-    double room = ceiling - knee;
-    double y = knee + room * (1.0 - std::exp(-(a - knee) / room));
-    return x < 0 ? -y : y;
+    long n = (long)x.size();
+    std::vector<double> need(n), low(n), out(n);
+    for (long i = 0; i < n; i++)
+        need[i] = std::fabs(x[i]) > ceiling ? ceiling / std::fabs(x[i]) : 1.0;
+    for (long i = 0; i < n; i++) {
+        double m = 1.0;
+        for (long k = std::max(0L, i - half); k <= std::min(n - 1, i + half); k++)
+            m = std::fmin(m, need[k]);
+        low[i] = m;
+    }
+    for (long i = 0; i < n; i++) {
+        double sum = 0;
+        for (long k = i - half; k <= i + half; k++)
+            sum += k < 0 || k >= n ? 1.0 : low[k];
+        out[i] = std::fmin(sum / (2 * half + 1), need[i]);
+    }
+    return out;
 }
 
 void synth_level(Wave &w, double rms, double ceiling)
 {
-    // Bending lowers the RMS a little, so settle the gain in a few rounds.
+    // The limiter lowers the RMS a little, so settle the gain in a few rounds.
     Wave src = w;
     double gain = rms / synth_rms(src);
-    double knee = ceiling * 0.7;
     for (int round = 0; round < 6; round++) {
-        for (size_t i = 0; i < w.size(); i++)
-            w[i] = bend(src[i] * gain, knee, ceiling);
+        Wave x(src.size());
+        for (size_t i = 0; i < src.size(); i++)
+            x[i] = src[i] * gain;
+        std::vector<double> g = limit_gain(x, ceiling, 66);   // 3 ms each way at 22050 Hz
+        for (size_t i = 0; i < src.size(); i++)
+            w[i] = x[i] * g[i];
         gain *= rms / synth_rms(w);
     }
 }

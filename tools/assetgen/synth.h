@@ -31,6 +31,15 @@ Wave synth_silence(double seconds, int rate);
 void synth_tone(Wave &w, int rate, double start, double dur, double f0, double f1,
                 Shape shape, double amp, double attack, double decay_db);
 
+// Shortest rise and fall of a synth_note, and the silence every sound ends with.
+static const double NOTE_EDGE_S = 0.003;
+static const double SILENT_TAIL_S = 0.008;
+
+// As synth_tone, but the note's first and last NOTE_EDGE_S ramp smoothly (a
+// raised cosine), so it neither starts nor stops with a click.
+void synth_note(Wave &w, int rate, double start, double dur, double f0, double f1,
+                Shape shape, double amp, double attack, double decay_db);
+
 // Adds noise with the same envelope rules as synth_tone, low-pass filtered with a
 // cutoff gliding from lp0 to lp1 Hz and high-pass filtered at hp Hz (0: none).
 void synth_noise(Wave &w, int rate, double start, double dur, double amp, double attack,
@@ -46,9 +55,22 @@ void synth_lowpass(Wave &w, int rate, double cutoff);
 // Short linear fades at both ends so a sound never starts or stops with a click.
 void synth_fade_ends(Wave &w, int rate, double fade_in, double fade_out);
 
-// Scales w to the given RMS level; peaks that would pass `ceiling` are bent
-// smoothly below it, so the result never clips.
+// A short linear fade in, and a release: a raised-cosine fade of fade_out
+// seconds that ends SILENT_TAIL_S before the end, the rest silent, so the
+// sound is gone well before its last sample.
+void synth_release(Wave &w, int rate, double fade_in, double fade_out);
+
+// Removes w's mean (DC) as a smooth hump over all but its silent tail.
+void synth_remove_dc(Wave &w, int rate);
+
+// Scales w to the given RMS level; where peaks would pass `ceiling` a smooth
+// gain envelope (a few milliseconds each way) lowers them, so the result never
+// clips and no peak is flattened.
 void synth_level(Wave &w, double rms, double ceiling);
+
+// Soft saturation: w scaled to a peak of 1, then through tanh(drive * x),
+// rescaled to a peak of 1. Loud noisy sounds gain body without a hard ceiling.
+void synth_saturate(Wave &w, double drive);
 
 double synth_rms(const Wave &w);
 double synth_peak(const Wave &w);
