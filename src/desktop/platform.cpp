@@ -2,6 +2,9 @@
 #include "frame/platform.h"
 #include "input/controls.h"
 #include "input/gamepad.h"
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void install_desktop_controls()
@@ -51,9 +54,24 @@ int set_white_colour_key(SDL_Surface *surface)
 
 void write_screenshot(SDL_Surface *surface, const char *file)
 {
-    SDL_RWops *stream = SDL_RWFromFile(file, "wb");
-    if (stream != nullptr)
-        SDL_SaveBMP_RW(surface, stream, 1);
+    // Opened without waiting (a FIFO there would hold the game for good) and written
+    // only when it is a plain file: a FIFO, a device or a folder stays as it is.
+    int fd = open(file, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0)
+        return;
+    struct stat st;
+    int flags = fcntl(fd, F_GETFL);
+    FILE *stream = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 &&
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ftruncate(fd, 0) == 0)
+        stream = fdopen(fd, "wb");
+    SDL_RWops *rw = stream != nullptr ? SDL_RWFromFP(stream, 1) : nullptr;
+    if (rw != nullptr)
+        SDL_SaveBMP_RW(surface, rw, 1);
+    else if (stream != nullptr)
+        fclose(stream);
+    else
+        close(fd);
 }
 
 void saves_written()

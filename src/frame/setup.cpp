@@ -7,9 +7,13 @@
 #include "frame/settings.h"
 #include "frame/window.h"
 #include <SDL_image.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Images and sounds together: the loading bar's full run.
 enum { LOADING_STEPS = IMG_COUNT + SND_COUNT };
@@ -54,6 +58,54 @@ static void file_failure(const char *text, const char *path)
     exit(1);
 }
 
+// No tune of ours comes near this; a larger file is refused before it is read.
+enum { TUNE_SIZE_LIMIT = 16 << 20 };
+
+// Opens a data file for reading, without waiting on a FIFO and only when it is a
+// plain file of at most limit bytes (0: any size). Null otherwise, with the reason
+// as SDL's error text, where the start-up messages print it.
+static FILE *open_data_file(const char *path, long limit)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        SDL_SetError("%s", strerror(errno));
+        return nullptr;
+    }
+    struct stat st;
+    const char *refused = nullptr;
+    if (fstat(fd, &st) != 0)
+        refused = strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        refused = "is not a regular file";
+    else if (limit > 0 && st.st_size > limit)
+        refused = "is larger than 16 MiB";
+    FILE *file = nullptr;
+    if (refused == nullptr) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        file = fdopen(fd, "rb");
+        if (file == nullptr)
+            refused = strerror(errno);
+    }
+    if (file == nullptr) {
+        SDL_SetError("%s", refused);
+        close(fd);
+    }
+    return file;
+}
+
+// 1 when path is a plain file that the loaders may open by its name; else 0 with
+// the reason as SDL's error text.
+static int data_file_ok(const char *path)
+{
+    FILE *file = open_data_file(path, 0);
+    if (file == nullptr)
+        return 0;
+    fclose(file);
+    return 1;
+}
+
 // Step 0 shows the loading picture centred; steps 1..118 add a copy of the bar below it.
 static void loading_step(int step)
 {
@@ -81,7 +133,7 @@ static void loading_step(int step)
 
 static void load_image(int i)
 {
-    SDL_Surface *loaded = IMG_Load(image_names[i]);
+    SDL_Surface *loaded = data_file_ok(image_names[i]) ? IMG_Load(image_names[i]) : nullptr;
     if (loaded == nullptr)
         file_failure("\nError: I couldn't load a graphics file:", image_names[i]);
     images[i] = display_format(loaded);
@@ -135,15 +187,14 @@ static Uint8 *module_bytes[MUSIC_COUNT];
 static SDL_RWops *module_sources[MUSIC_COUNT];
 static int modules_read = 0;
 
-// The same outcomes as Mix_LoadMUS(path), message for message, loaded from memory.
+// The same outcomes as Mix_LoadMUS(path), message for message, loaded from memory;
+// a file that cannot be opened, or is no plain file of a tune's size, says why.
 static Mix_Music *load_module_from_memory(const char *path)
 {
     // Read with stdio: in the browser build SDL_RWops are handles that cannot be read from.
-    FILE *file = fopen(path, "rb");
-    if (file == nullptr) {
-        SDL_SetError("Couldn't open '%s'", path);  // the mixer's words for a missing file
+    FILE *file = open_data_file(path, TUNE_SIZE_LIMIT);
+    if (file == nullptr)
         return nullptr;
-    }
     long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
     fseek(file, 0, SEEK_SET);
     if (size < 0)
@@ -183,7 +234,7 @@ static Mix_Music *load_music(const char *path)
 
 void seticon()
 {
-    SDL_Surface *icon = IMG_Load(icon_name);
+    SDL_Surface *icon = data_file_ok(icon_name) ? IMG_Load(icon_name) : nullptr;
     // A missing icon only leaves the window with SDL's own.
     if (icon == nullptr)
         return;
@@ -241,7 +292,8 @@ void setup()
 
     if (use_sound == 1) {
         for (int j = 0; j < SND_COUNT; j++) {
-            sounds[j] = Mix_LoadWAV_RW(SDL_RWFromFile(sound_names[j], "rb"), 1);
+            sounds[j] = data_file_ok(sound_names[j]) ? Mix_LoadWAV_RW(SDL_RWFromFile(sound_names[j], "rb"), 1)
+                                                     : nullptr;
             if (sounds[j] == nullptr)
                 file_failure("\nError: I could not load the sound file:", sound_names[j]);
             loading_step(IMG_COUNT + j);

@@ -4,6 +4,7 @@
 #include "highscore/scorefile.h"
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -152,4 +153,37 @@ TEST_F(ScoreFile, ScreenshotWritesTheScreenAndReplacesTheLastOne)
     testing::internal::CaptureStderr();
     screencapture(screen, "no-such-folder/screenshot.bmp");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// What is not a plain file stays as it is, and the game never waits on it: a
+// FIFO with no reader (a plain open would block for good), one with a reader
+// (which must get nothing), a folder. The alarm ends a test that hangs.
+TEST_F(ScoreFile, ScreenshotOntoWhatIsNotAFileWritesNothingAndNeverWaits)
+{
+    const char *name = "odd-screenshot.bmp";
+    struct Case {
+        const char *what;
+        bool fifo;
+        bool reader;
+    };
+    for (const Case &c : {Case{"FIFO without a reader", true, false}, Case{"FIFO with a reader", true, true},
+                          Case{"folder", false, false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.fifo ? mkfifo(name, 0666) : mkdir(name, 0755), 0);
+        int reader = c.reader ? open(name, O_RDONLY | O_NONBLOCK) : -1;
+        testing::internal::CaptureStderr();
+        alarm(10);
+        screencapture(screen, name);
+        alarm(0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        struct stat st;
+        ASSERT_EQ(lstat(name, &st), 0);
+        EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
+        if (reader >= 0) {
+            char byte;
+            EXPECT_LE(read(reader, &byte, 1), 0);  // nothing was written into it
+            close(reader);
+        }
+        EXPECT_EQ(remove(name), 0);
+    }
 }

@@ -5,6 +5,8 @@
 #include "frame/draw.h"
 #include "frame/display.h"
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,7 +164,6 @@ TEST(Setup, BrokenModuleFailsWithTheMixersOwnError)
         std::string bytes;
     };
     const Case cases[] = {
-        {"missing", false, ""},
         {"empty", true, ""},
         {"too short to tell its kind", true, "M.K."},
         {"no module", true, std::string(600, 'x')},
@@ -325,4 +326,75 @@ TEST(Setup, RealBinaryStopsBeforeTheMenuOnAMissingPicture)
     EXPECT_NE(run.err.find(f1), std::string::npos) << run.err;
     // It never got to the end of the run: no options file was written.
     EXPECT_NE(access((dir + "/fizzwick.dat").c_str(), F_OK), 0);
+}
+
+// Data files that are no plain file, or a tune far too large: the start-up error
+// of the file's kind says why, and the real binary never waits on one (a FIFO
+// would hold a plain open, a 1 GB tune would be read whole). The icon is not
+// needed: a FIFO there only leaves the window without it.
+TEST(Setup, BadDataFilesAreRefusedWithTheirReasonAndNoHang)
+{
+    enum Kind { FIFO, FOLDER, DEVICE, LOOP, HUGE, MISSING };
+    struct Case {
+        const char *path;
+        Kind kind;
+        const char *head;    // the message of the file's kind, or null for none
+        const char *reason;  // where SDL's error text goes
+    };
+    const char *image = "I couldn't load a graphics file:";
+    const char *sound = "I could not load the sound file:";
+    const char *tune = "I could not load the music file:";
+    const Case cases[] = {
+        {"data/images/game/bomb/bomb2.png", FIFO, image, "is not a regular file"},
+        {"data/images/title/title.png", FOLDER, image, "is not a regular file"},
+        {"data/images/bar.png", LOOP, image, "Too many levels of symbolic links"},
+        {"data/sounds/fuse.wav", FIFO, sound, "is not a regular file"},
+        {"data/sounds/splash3.wav", DEVICE, sound, "is not a regular file"},
+        {"data/sounds/oneup.wav", MISSING, sound, "No such file or directory"},
+        {"data/music/bizjung.it", FOLDER, tune, "is not a regular file"},
+        {"data/music/waterfal.mod", FIFO, tune, "is not a regular file"},
+        {"data/music/gluppobe.mod", HUGE, tune, "is larger than 16 MiB"},
+        {"data/music/astraltr.mod", MISSING, tune, "No such file or directory"},
+        {"data/images/icon.png", FIFO, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string dir = copy_data_tree();
+        std::string file = dir + "/" + c.path;
+        ASSERT_EQ(unlink(file.c_str()), 0);
+        switch (c.kind) {
+        case FIFO: ASSERT_EQ(mkfifo(file.c_str(), 0666), 0); break;
+        case FOLDER: ASSERT_EQ(mkdir(file.c_str(), 0755), 0); break;
+        case DEVICE: ASSERT_EQ(symlink("/dev/zero", file.c_str()), 0); break;
+        case LOOP: ASSERT_EQ(symlink(file.c_str(), file.c_str()), 0); break;
+        case HUGE: {
+            // Sparse: a gigabyte that takes no room, beginning with a real module.
+            ASSERT_EQ(symlink((std::string(harness_repo_dir()) + "/data/music/waterfal.mod").c_str(),
+                              file.c_str()), 0);
+            std::string module = read_whole(file);
+            ASSERT_EQ(unlink(file.c_str()), 0);
+            FILE *out = fopen(file.c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            fwrite(module.data(), 1, module.size(), out);
+            fclose(out);
+            ASSERT_EQ(truncate(file.c_str(), 1L << 30), 0);
+            break;
+        }
+        case MISSING: break;
+        }
+        if (c.head == nullptr) {
+            SetupRun setup_run = run_setup_child(dir, true);
+            EXPECT_EQ(setup_run.status, 0);
+            EXPECT_EQ(setup_run.err, "");
+            if (setup_run.shot) SDL_FreeSurface(setup_run.shot);
+            continue;
+        }
+        ProgramRun run = run_fizzwick({}, "fizzwick", dir, {}, 10000);
+        EXPECT_EQ(run.status, 1);
+        // After the read warning of the missing options file, only this message.
+        const std::string message = fatal(c.head, c.path) + c.reason + "\n\n";
+        EXPECT_EQ(run.err.substr(run.err.find("\nError: ")), message) << run.err;
+        if (c.kind == HUGE)
+            unlink(file.c_str());
+    }
 }

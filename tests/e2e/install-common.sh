@@ -64,6 +64,19 @@ check_launcher_args() {
     env HOME="$tmp/nohome" XDG_DATA_HOME="$tmp/xdg" "$tmp/bin/fizzwick" --no-such-option >/dev/null 2>&1 ||
         status=$?
     [ $status -eq 1 ] || e2e_fail "launcher with a bad option: status $status, not 1"
+
+    # A per-user folder whose data is a plain file (a link is the launcher's own and
+    # is made again): refused with the path named, and nothing started.
+    local bad=$tmp/bad-data/fizzwick
+    mkdir -p "$bad"
+    echo "not a folder" >"$bad/data"
+    status=0
+    out=$(env HOME="$tmp/nohome" XDG_DATA_HOME="$tmp/bad-data" "$tmp/bin/fizzwick" 2>&1) || status=$?
+    [ $status -eq 1 ] || e2e_fail "launcher with a plain file as data: status $status, not 1: $out"
+    [ "$out" = "fizzwick: $bad/data is not a folder nor a link to one, so the game's data cannot be found; move it out of the way and start again" ] ||
+        e2e_fail "launcher with a plain file as data printed: $out"
+    [ "$(cat "$bad/data")" = "not a folder" ] || e2e_fail "launcher changed the plain file named data"
+    [ ! -e "$bad/fizzwick.dat" ] || e2e_fail "launcher with a plain file as data started the game"
 }
 
 # The title picture as the screen shows it: its white is the colour key.
