@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <cstring>
 #include <set>
 #include <string>
@@ -298,17 +300,18 @@ TEST(Images, ExplosionsCoverTheBombTheyAreDrawnOver)
                 shows += bomb.px[k] != WHITE && blast.px[k] == WHITE;
             EXPECT_EQ(shows, 0) << image_names[b] << " under " << image_names[e];
         }
-        // A solid core of radius 13 around the bomb's centre, rays out to the edges.
+        // A solid core of radius 11 around the bomb's centre, rays out to the
+        // inner ring of the cell (its outer ring stays clear, tested apart).
         for (int y = 0; y < 32; y++)
             for (int x = 0; x < 32; x++) {
-                if ((x - 15) * (x - 15) + (y - 19) * (y - 19) <= 13 * 13) {
+                if ((x - 15) * (x - 15) + (y - 19) * (y - 19) <= 11 * 11) {
                     ASSERT_NE(blast.at(x, y), WHITE) << image_names[e] << " core " << x << "," << y;
                 }
             }
         int edges = 0;
-        for (int k = 1; k < 31; k++)
-            edges += (blast.at(k, 0) != WHITE) + (blast.at(k, 31) != WHITE) + (blast.at(0, k) != WHITE) +
-                     (blast.at(31, k) != WHITE);
+        for (int k = 2; k < 30; k++)
+            edges += (blast.at(k, 1) != WHITE) + (blast.at(k, 30) != WHITE) + (blast.at(1, k) != WHITE) +
+                     (blast.at(30, k) != WHITE);
         EXPECT_GT(edges, 8) << image_names[e];
     }
 }
@@ -401,6 +404,77 @@ TEST(Images, GameScreenGeometry)
             int luma = (int)(0.3 * (c >> 16 & 0xff) + 0.59 * (c >> 8 & 0xff) + 0.11 * (c & 0xff));
             ASSERT_LT(luma, 96) << "frame pixel " << x << "," << y;
         }
+}
+
+// A blast is a round fireball inside its cell: the outer row and column on every
+// side stay transparent, so no edge of it reads as the side of a box. The bomb
+// it is drawn over keeps that ring clear too, or the bomb would show there.
+TEST(Images, BombsAndBlastsKeepTheirCellsOuterRingClear)
+{
+    for (int i = IMG_BOMB0; i <= IMG_EXPLOSION2; i++) {
+        Picture p = image(i);
+        ASSERT_EQ(p.w, 32) << image_names[i];
+        int ring = 0;
+        for (int k = 0; k < 32; k++)
+            ring += (p.at(k, 0) != WHITE) + (p.at(k, 31) != WHITE) + (p.at(0, k) != WHITE) + (p.at(31, k) != WHITE);
+        EXPECT_EQ(ring, 0) << image_names[i] << ": pixels on the cell's outer ring";
+    }
+}
+
+// A lit item's plate colours: its face, the commonest colour other than black,
+// and its border, the first colour from the left on the middle row.
+std::vector<Uint32> plate_colours(const Picture &p)
+{
+    std::map<Uint32, int> count;
+    for (Uint32 c : p.px)
+        if (c != 0)
+            count[c]++;
+    std::vector<Uint32> out;
+    int best = 0;
+    for (auto &kv : count)
+        if (kv.second > best)
+            best = kv.second, out.assign(1, kv.first);
+    for (int x = 0; x < p.w && !out.empty(); x++)
+        if (p.at(x, p.h / 2) != 0) {
+            out.push_back(p.at(x, p.h / 2));
+            break;
+        }
+    return out;
+}
+
+// On a lit title item the lettering (its dark rim included) keeps at least
+// 3 px of plate around it on every side.
+TEST(Images, TitleLetteringSitsWellInsideItsPlate)
+{
+    for (int k = 0; k < 6; k++) {
+        Picture on = image(IMG_TITLE_ONE_PLAYER + 2 * k);
+        SCOPED_TRACE(image_names[IMG_TITLE_ONE_PLAYER + 2 * k]);
+        std::vector<Uint32> plate = plate_colours(on);
+        ASSERT_EQ(plate.size(), 2u);
+        int px0 = on.w, px1 = -1, py0 = on.h, py1 = -1, lx0 = on.w, lx1 = -1, ly0 = on.h, ly1 = -1;
+        for (int y = 0; y < on.h; y++)
+            for (int x = 0; x < on.w; x++) {
+                Uint32 c = on.at(x, y);
+                if (c == 0)
+                    continue;
+                px0 = std::min(px0, x), px1 = std::max(px1, x), py0 = std::min(py0, y), py1 = std::max(py1, y);
+                if (c != plate[0] && c != plate[1])
+                    lx0 = std::min(lx0, x), lx1 = std::max(lx1, x), ly0 = std::min(ly0, y), ly1 = std::max(ly1, y);
+            }
+        ASSERT_GE(lx1, 0) << "no lettering";
+        EXPECT_GE(lx0 - px0, 3) << "left";
+        EXPECT_GE(px1 - lx1, 3) << "right";
+        EXPECT_GE(ly0 - py0, 3) << "top";
+        EXPECT_GE(py1 - ly1, 3) << "bottom";
+    }
+}
+
+// Every lit item of the options screen is lit alike: the same plate colour.
+TEST(Images, OptionsScreenLightsEveryItemInOneColour)
+{
+    Uint32 lit = plate_colours(image(IMG_OPT_NORMAL))[0];
+    for (int i : {IMG_OPT_ZEN, IMG_OPT_HARD, IMG_OPT_OK})
+        EXPECT_EQ(plate_colours(image(i))[0], lit) << image_names[i];
 }
 
 TEST(Images, NameEntryLetterStrip)

@@ -187,24 +187,25 @@ static cairo_t *bomb(int spark)
     box(cr, 13, 7, 6, 2, {0.45, 0.45, 0.50});
     // Fuse: a curl from the cap up to the right.
     cairo_move_to(cr, 16, 6);
-    cairo_curve_to(cr, 17, 1, 22, 5, 24, 3);
+    cairo_curve_to(cr, 17, 3, 21, 6, 24, 5);
     ink(cr, OUTLINE);
     cairo_set_line_width(cr, 3);
     cairo_stroke_preserve(cr);
     ink(cr, FUSE);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    static const double flames[4][3] = {{2, 0, 0}, {4, -1, 1}, {3, 1, -1}, {5, 0, 0}};
+    // The flame stays clear of the cell's outer ring, as every sprite here does.
+    static const double flames[4][3] = {{2, 0, 0}, {2.5, -1, 0.5}, {2, 1, 0}, {2.5, 0, 0.5}};
     double r = flames[spark][0];
-    double cx = 25 + flames[spark][1], cy = 3 + flames[spark][2];
+    double cx = 25 + flames[spark][1], cy = 6 + flames[spark][2];
     disc(cr, cx, cy, r + 1, FLAME_R);
     disc(cr, cx, cy, r, FLAME_O);
     disc(cr, cx, cy, r * 0.5, FLAME_Y);
     // Flying sparks, placed differently in every lit frame so the fuse crackles.
     static const int sparks[4][3][2] = {{{0, 0}, {0, 0}, {0, 0}},
-                                        {{20, 1}, {29, 7}, {27, 0}},
-                                        {{21, 5}, {30, 2}, {23, 0}},
-                                        {{19, 2}, {30, 6}, {29, 0}}};
+                                        {{20, 3}, {29, 8}, {27, 2}},
+                                        {{21, 5}, {29, 3}, {23, 2}},
+                                        {{20, 4}, {29, 7}, {28, 2}}};
     for (int k = 0; spark && k < 3; k++)
         box(cr, sparks[spark][k][0], sparks[spark][k][1], 1, 1, k == 1 ? FLAME_O : FLAME_Y);
     return cr;
@@ -242,8 +243,10 @@ static void bomb_cover(bool cover[32][32])
 }
 
 // A blast centred on the bomb (15, 19): a flare over the bomb and its fuse, rays
-// out to the cell's edges, a solid core of radius 13 and a white-hot heart. The
-// two frames turn the rays by half a step.
+// out to a round edge inside the cell, a solid core of radius 11.5 and a
+// white-hot heart. The cell's outer row and column stay clear all round, so the
+// fireball never reads as cut off by its box. The two frames turn the rays by
+// half a step.
 static cairo_t *explosion(int phase)
 {
     cairo_t *cr = canvas(32, 32, TRANSPARENT);
@@ -255,32 +258,35 @@ static cairo_t *explosion(int phase)
         for (int x = 0; x < 32; x++)
             if (cover[y][x])
                 box(cr, x, y, 1, 1, outer);
-    // Star: tips on the cell's border, valleys on the core.
+    // Star: tips on a circle about the cell's middle, but never past the inner
+    // square of the cell (pixels 1 to 30); valleys on the core.
     double pts[32];
     for (int k = 0; k < 16; k++) {
         double a = k * M_PI / 8 + (phase ? M_PI / 16 : 0);
-        double dx = cos(a), dy = sin(a), rad = 13;
+        double dx = cos(a), dy = sin(a), rad = 12;
         if (k % 2 == 0) {
-            // Out along the ray to where it leaves the cell.
-            double tx = dx > 0 ? (31 - cx) / dx : dx < 0 ? -cx / dx : 1e9;
-            double ty = dy > 0 ? (31 - cy) / dy : dy < 0 ? -cy / dy : 1e9;
-            rad = fmin(tx, ty);
+            double tx = dx > 0 ? (30 - cx) / dx : dx < 0 ? (1 - cx) / dx : 1e9;
+            double ty = dy > 0 ? (30 - cy) / dy : dy < 0 ? (1 - cy) / dy : 1e9;
+            rad = fmin(fmin(tx, ty), 16.5);
         }
         pts[2 * k] = cx + rad * dx;
         pts[2 * k + 1] = cy + rad * dy;
     }
     polygon(cr, pts, 16, outer, outer, 0);
     // The fuse flares up too, in a fireball of its own over the spark.
-    disc(cr, 25, 4, 7, outer);
-    disc(cr, 25, 4, 4, phase ? FLAME_Y : FLAME_O);
-    disc(cr, cx, cy, 13.5, phase ? FLAME_Y : FLAME_O);
-    disc(cr, cx, cy, 9, phase ? Paint{1.0, 0.98, 0.70} : FLAME_Y);
-    disc(cr, cx, cy, 4, {1.0, 0.98, 0.70});
-    // Keep the corners clear whatever the rays touched, then rim the whole shape
-    // with the dark outline, inside its own edge.
-    for (int y : {0, 31})
-        for (int x : {0, 31})
-            box(cr, x, y, 1, 1, TRANSPARENT);
+    disc(cr, 24.5, 7, 6, outer);
+    disc(cr, 24.5, 7, 3.5, phase ? FLAME_Y : FLAME_O);
+    disc(cr, cx, cy, 11.5, phase ? FLAME_Y : FLAME_O);
+    disc(cr, cx, cy, 8, phase ? Paint{1.0, 0.98, 0.70} : FLAME_Y);
+    disc(cr, cx, cy, 3.5, {1.0, 0.98, 0.70});
+    // Clear the outer ring whatever reached it, then rim the whole shape with
+    // the dark outline, inside its own edge.
+    for (int k = 0; k < 32; k++) {
+        box(cr, k, 0, 1, 1, TRANSPARENT);
+        box(cr, k, 31, 1, 1, TRANSPARENT);
+        box(cr, 0, k, 1, 1, TRANSPARENT);
+        box(cr, 31, k, 1, 1, TRANSPARENT);
+    }
     cairo_surface_t *s = cairo_get_target(cr);
     cairo_surface_flush(s);
     const unsigned char *data = cairo_image_surface_get_data(s);

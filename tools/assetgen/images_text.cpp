@@ -43,13 +43,15 @@ enum { MENU_W = 352 };
 static cairo_t *menu_item(const char *text, bool lit)
 {
     cairo_t *cr = canvas(MENU_W, 40, BLACK);
+    // The plate fills rows 2-37 (the menu's frame passes over rows 0-1 and
+    // 38-39); a rim of 1 keeps the lettering, rows 5-34, 3 px inside it.
     if (lit) {
-        box(cr, 4, 3, MENU_W - 8, 34, PLATE_EDGE);
-        box(cr, 6, 5, MENU_W - 12, 30, PLATE);
+        box(cr, 4, 2, MENU_W - 8, 36, PLATE_EDGE);
+        box(cr, 6, 4, MENU_W - 12, 32, PLATE);
     }
     int tw = font_width(text, 4, 1);
     if (lit)
-        font_text(cr, text, (MENU_W - tw) / 2, 6, 4, 1, GOLD_TOP, GOLD_LOW, RIM, 2);
+        font_text(cr, text, (MENU_W - tw) / 2, 6, 4, 1, GOLD_TOP, GOLD_LOW, RIM, 1);
     else
         font_text(cr, text, (MENU_W - tw) / 2, 6, 4, 1, DIM_TOP, DIM_LOW, RIM, 0);
     return cr;
@@ -247,8 +249,8 @@ cairo_t *draw_text_image(int index)
         return meter_slot((index - IMG_OPT_0PERCENT_OFF) / 2, false);
     case IMG_OPT_OK: {
         cairo_t *cr = canvas(128, 48, BLACK);
-        box(cr, 4, 4, 120, 40, {0.10, 0.55, 0.20});
-        box(cr, 6, 6, 116, 36, {0.25, 0.80, 0.35});
+        box(cr, 4, 4, 120, 40, PLATE_EDGE);   // lit like every other item: one highlight
+        box(cr, 6, 6, 116, 36, PLATE);
         font_text(cr, "OK", (128 - font_width("OK", 4, 1)) / 2, 10, 4, 1, GOLD_TOP, GOLD_LOW, RIM, 2);
         return cr;
     }
