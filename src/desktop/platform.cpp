@@ -81,6 +81,10 @@ void saves_written()
 
 void run_ended()
 {
+    // Neither result is checked: on a desktop there is no launcher, and the run just ends.
+    int moved = chdir("/usr/gp2x");
+    (void)moved;
+    execl("/usr/gp2x/gp2xmenu", "/usr/gp2x/gp2xmenu", (char *)nullptr);
 }
 
 int scales_own_window()

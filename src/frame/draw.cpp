@@ -164,17 +164,13 @@ SDL_Rect bottom_centred_rect(int img)
 
 void apply_volumes()
 {
-    Mix_Volume(-1, effects_volume << 4);
-    Mix_VolumeMusic(music_volume << 4);
+    Mix_Volume(-1, mixer_volume(effects_volume));
+    Mix_VolumeMusic(mixer_volume(music_volume));
 }
 
 void volume_step(int delta)
 {
-    effects_volume += delta;
-    music_volume += delta;
-    if (effects_volume > 8) effects_volume = 8;
-    if (effects_volume < 0) effects_volume = 0;
-    if (music_volume > 8) music_volume = 8;
-    if (music_volume < 0) music_volume = 0;
+    effects_volume = clamp_volume(effects_volume + delta);
+    music_volume = clamp_volume(music_volume + delta);
     apply_volumes();
 }

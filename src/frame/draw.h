@@ -66,5 +66,5 @@ SDL_Rect bottom_centred_rect(int img);
 
 // Moves both volumes by delta (+1 or -1), each kept within 0..8, then applies them.
 void volume_step(int delta);
-// Hands both volumes to the mixer (x 16), also when sound is off.
+// Hands both volumes to the mixer (mixer_volume), also when sound is off.
 void apply_volumes();

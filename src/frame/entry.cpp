@@ -3,7 +3,6 @@
 #include "frame/display.h"
 #include "frame/platform.h"
 #include "frame/settings.h"
-#include <unistd.h>
 
 void fw_shutdown()
 {
@@ -13,9 +12,5 @@ void fw_shutdown()
     if (use_sound == 1)
         Mix_CloseAudio();
     SDL_Quit();
-    // Neither result is checked: on a desktop there is no launcher, and the run just ends.
-    int moved = chdir("/usr/gp2x");
-    (void)moved;
-    execl("/usr/gp2x/gp2xmenu", "/usr/gp2x/gp2xmenu", (char *)nullptr);
     run_ended();
 }

@@ -92,6 +92,9 @@ void read_options()
         apply_option(line);
     }
     fclose(file);
+    // As on the console, which syncs after every use of its card: nothing of ours
+    // is pending after a read, but a run that is switched off at the title then
+    // loses nothing an earlier run or the launcher left in the buffers.
     sync();
 }
 

@@ -26,7 +26,9 @@ int set_white_colour_key(SDL_Surface *surface);
 void write_screenshot(SDL_Surface *surface, const char *file);
 // Called after fizzwick.dat or highscore.dat was written: makes the write last.
 void saves_written();
-// Called when the launcher could not be started at the end of a run.
+// The end of a run, once SDL has quit: the desktop hands over to the console's
+// launcher and returns only where there is none (a desktop); the browser tells
+// the page.
 void run_ended();
 // 1 where the game scales its own window (FIZZWICK_SCALE, the desktop's size,
 // full screen at a whole scale); 0 in the browser, whose page scales the canvas.

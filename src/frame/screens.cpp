@@ -14,7 +14,7 @@ static int no_tune_playing()
 static void start_tune(Mix_Music *tune)
 {
     Mix_PlayMusic(tune, 0);
-    Mix_VolumeMusic(music_volume * 16);
+    Mix_VolumeMusic(mixer_volume(music_volume));
 }
 
 void keep_tune_playing(Mix_Music *tune)

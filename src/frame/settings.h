@@ -20,10 +20,12 @@ extern int use_fullscreen;  // 1: ask for a full-screen display
 // --- Player settings, persisted in fizzwick.dat ---
 extern int zen;             // 1: plain backdrop instead of the background picture
 extern int width[2];        // bucket width per player in 32-pixel units: 2 normal, 1 hard
-extern int effects_volume;  // 0..8; the mixer gets it x 16
-extern int music_volume;    // 0..8; the mixer gets it x 16
+extern int effects_volume;  // 0..8; the mixer gets mixer_volume of it
+extern int music_volume;    // 0..8; the mixer gets mixer_volume of it
 
 // Every setting, run switches included, back to its default.
 void set_default_settings();
 // value kept within 0..MAX_VOLUME.
 int clamp_volume(int value);
+// A volume 0..8 as the mixer's 0..128: x 16.
+inline int mixer_volume(int volume) { return volume * 16; }

@@ -14,3 +14,7 @@ void install_desktop_controls();
 // F11 toggle full screen and send nothing; mouse and window events are sifted
 // (see mouse.h and fullscreen.h); every other event passes (1).
 int desktop_event_filter(const SDL_Event *event);
+// The key of the desktop's table that the browser page's key code
+// (KeyboardEvent.keyCode) stands for, from the same rows; SDLK_UNKNOWN for a
+// key the game does not use.
+SDLKey page_key(int code);

@@ -208,10 +208,10 @@ static void change_item(int item, int button, int *done)
     int delta = button == BUTTON_LEFT ? -1 : button == BUTTON_RIGHT ? +1 : 0;
     if (item == ITEM_EFFECTS) {
         effects_volume = clamp_volume(effects_volume + delta);
-        Mix_Volume(-1, effects_volume * 16);
+        Mix_Volume(-1, mixer_volume(effects_volume));
     } else if (item == ITEM_MUSIC) {
         music_volume = clamp_volume(music_volume + delta);
-        Mix_VolumeMusic(music_volume * 16);
+        Mix_VolumeMusic(mixer_volume(music_volume));
     }
 }
 

@@ -7,56 +7,22 @@
 #include <emscripten.h>
 #include <cstring>
 
-// The page's key codes (KeyboardEvent.keyCode) of the keys the desktop layer
-// knows, as SDL keys. emscripten's SDL misses some (- and =), so the page hands
-// keys here instead of to SDL.
-struct PageKey {
-    int code;
-    SDLKey key;
-};
-static const PageKey page_keys[] = {
-    /* code  key */
-    {  38, SDLK_UP },
-    {  40, SDLK_DOWN },
-    {  37, SDLK_LEFT },
-    {  39, SDLK_RIGHT },
-    {  13, SDLK_RETURN },
-    {  32, SDLK_SPACE },
-    {  27, SDLK_ESCAPE },
-    {   9, SDLK_TAB },
-    {  80, SDLK_p },
-    {   8, SDLK_BACKSPACE },
-    {  46, SDLK_DELETE },
-    { 123, SDLK_F12 },
-    { 187, SDLK_EQUALS },    // = and +, Chromium and Safari
-    {  61, SDLK_EQUALS },    // = and +, Firefox
-    { 107, SDLK_KP_PLUS },
-    { 189, SDLK_MINUS },     // Chromium and Safari
-    { 173, SDLK_MINUS },     // Firefox
-    { 109, SDLK_KP_MINUS },
-    {  81, SDLK_q },
-    {  49, SDLK_1 },
-    {  50, SDLK_2 },
-    {  51, SDLK_3 },
-    {  52, SDLK_4 },
-};
-
 // Called by the page for every key press and release (never for a repeat):
 // returns 1 for a key of the game, which the page then keeps from scrolling.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_key(int code, int down)
 {
-    for (const PageKey &entry : page_keys) {
-        if (entry.code != code)
-            continue;
-        SDL_Event event;
-        memset(&event, 0, sizeof event);
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = entry.key;
-        desktop_event_filter(&event);
-        return 1;
-    }
-    return 0;
+    // emscripten's SDL misses some keys (- and =), so the page hands them here
+    // instead, by the codes in the desktop's own key table.
+    SDLKey key = page_key(code);
+    if (key == SDLK_UNKNOWN)
+        return 0;
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    desktop_event_filter(&event);
+    return 1;
 }
 
 static int started = 0;  // the settings have been read and may be written

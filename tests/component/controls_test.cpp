@@ -89,3 +89,24 @@ TEST_F(Controls, OtherEventsPassAndTheLayerIsInstalled)
     SDL_GetKeyRepeat(&delay, &interval);
     EXPECT_EQ(delay, 0);
 }
+
+// The browser page hands its key codes (KeyboardEvent.keyCode); each must reach
+// the key of the same row, so that the page plays with the desktop's table.
+TEST_F(Controls, PageCodesAreTheKeysOfTheSameRows)
+{
+    const struct {
+        int code;
+        SDLKey key;
+    } cases[] = {
+        {38, SDLK_UP}, {40, SDLK_DOWN}, {37, SDLK_LEFT}, {39, SDLK_RIGHT},
+        {13, SDLK_RETURN}, {32, SDLK_SPACE}, {27, SDLK_ESCAPE}, {9, SDLK_TAB}, {80, SDLK_p},
+        {8, SDLK_BACKSPACE}, {46, SDLK_DELETE}, {123, SDLK_F12},
+        {187, SDLK_EQUALS}, {61, SDLK_EQUALS}, {107, SDLK_KP_PLUS},      // Chromium, Firefox
+        {189, SDLK_MINUS}, {173, SDLK_MINUS}, {109, SDLK_KP_MINUS},
+        {81, SDLK_q}, {49, SDLK_1}, {50, SDLK_2}, {51, SDLK_3}, {52, SDLK_4},
+        // Keys the game does not use, and the empty code of the table's rows without one.
+        {65, SDLK_UNKNOWN}, {112, SDLK_UNKNOWN}, {122, SDLK_UNKNOWN}, {0, SDLK_UNKNOWN},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(page_key(c.code), c.key) << "page code " << c.code;
+}
