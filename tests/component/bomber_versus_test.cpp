@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "harness.h"
+#include "game_fixtures.h"
 #include "frame/buttons.h"
 #include "bot.h"
 #include "input/controls.h"
@@ -23,18 +23,7 @@
 
 namespace {
 
-class VersusTest : public HarnessTest {
-protected:
-    void SetUp() override
-    {
-        HarnessTest::SetUp();
-        bot_reset();
-        bot_playing = 0;
-        bot_fire = 0;
-        bot_leave_at_game_over = 0;
-        remove("highscore.dat");
-    }
-};
+class VersusTest : public HandPlayedGameTest {};
 
 struct SteerCase {
     int from;
@@ -110,7 +99,7 @@ TEST_F(VersusTest, SteeredBomberDropsOnTheLevelsCadence)
 {
     std::vector<int> drops_at, drop_x;
     int fired_at = 0, seen = 0;
-    play_game(2, [&](int n) {
+    play_game(GAME_VERSUS, [&](int n) {
         if (n == 1) {
             EXPECT_EQ(vs_mode, 1);
             EXPECT_EQ(num_players, 1);
@@ -150,7 +139,7 @@ TEST_F(VersusTest, CatchesNeverMakeABestScoreAndNoNameEntryFollows)
     bot_playing = 1;
     bot_fire = 1;
     int beaten = 0;
-    int result = play_game(2, [&](int n) {
+    int result = play_game(GAME_VERSUS, [&](int n) {
         if (players[0].score > 3)
             beaten = 1;
         EXPECT_EQ(players[0].have_highscore, 0);
@@ -158,7 +147,7 @@ TEST_F(VersusTest, CatchesNeverMakeABestScoreAndNoNameEntryFollows)
             push_press(BUTTON_R);
     }, true);
     EXPECT_EQ(beaten, 1);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, SCREEN_BACK);
     EXPECT_EQ(highscore, 3);
     EXPECT_EQ(plays_of(SND_HIGHSCORE), 0);
     EXPECT_NE(access("highscore.dat", F_OK), 0);
@@ -186,7 +175,7 @@ TEST_F(VersusTest, VersusCatchClearsAFlagLeftFromBefore)
 TEST_F(VersusTest, PauseReleasesHeldBomberControls)
 {
     int x_after = -1;
-    play_game(2, [&](int n) {
+    play_game(GAME_VERSUS, [&](int n) {
         if (n == 2)
             push_button(BUTTON_BOMBER_LEFT_SLOW, 1);
         if (n == 3) {
@@ -212,7 +201,7 @@ TEST_F(VersusTest, BomberKeysDoNothingElsewhere)
     for (int b = BUTTON_BOMBER_LEFT_FAST; b <= BUTTON_BOMBER_RIGHT_FAST; b++)
         push_press(b);
     push_press(BUTTON_B);
-    EXPECT_EQ(title(), 0);  // still on the first item
+    EXPECT_EQ(title(), TITLE_ONE_PLAYER);  // still on the first item
 
     // Not even as the title's last button: a confirm followed by key 1 in one pass stands.
     harness_reset();
@@ -222,7 +211,7 @@ TEST_F(VersusTest, BomberKeysDoNothingElsewhere)
         push_press(BUTTON_DOWN);
         push_press(BUTTON_B);
     });
-    EXPECT_EQ(title(), 0);
+    EXPECT_EQ(title(), TITLE_ONE_PLAYER);
 
     // Nor do they hurry the lettering, as a console button would.
     harness_reset();
@@ -238,14 +227,14 @@ TEST_F(VersusTest, BomberKeysDoNothingElsewhere)
     for (int b = BUTTON_BOMBER_LEFT_FAST; b <= BUTTON_BOMBER_RIGHT_FAST; b++)
         push_press(b);
     push_press(BUTTON_R);
-    EXPECT_EQ(optionscreen(), 0);
+    EXPECT_EQ(optionscreen(), SCREEN_BACK);
     EXPECT_EQ(zen, zen_before);
     EXPECT_EQ(width[0], width_before);
     EXPECT_EQ(effects_volume, fx_before);
     EXPECT_EQ(music_volume, music_before);
 
     harness_reset();
-    play_game(0, [&](int n) {
+    play_game(GAME_ONE_PLAYER, [&](int n) {
         if (n == 1)
             for (int b = BUTTON_BOMBER_LEFT_FAST; b <= BUTTON_BOMBER_RIGHT_FAST; b++)
                 push_button(b, 1);

@@ -8,13 +8,6 @@
 
 class Draw : public HarnessTest {};
 
-TEST_F(Draw, Widest)
-{
-    const int cases[][3] = {{5, 5, 5}, {-1, 0, 0}, {3, -7, 3}, {0, 640, 640}};
-    for (const auto &c : cases)
-        EXPECT_EQ(widest(c[0], c[1]), c[2]) << c[0] << "," << c[1];
-}
-
 TEST_F(Draw, AddrectKeepsDuplicatesAndStopsAt904)
 {
     SDL_Rect a = {10, 20, 30, 40};

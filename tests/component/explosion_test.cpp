@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "game_fixtures.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
@@ -16,18 +16,11 @@
 
 namespace {
 
-class ExplosionTest : public HarnessTest {
+class ExplosionTest : public GameSceneTest {
 protected:
     void SetUp() override
     {
-        HarnessTest::SetUp();
-        zen = 1;
-        SDL_Rect whole = {0, 0, 640, 480};
-        erase(whole);
-        for (Bomb &b : bombs)
-            b.alive = 0;
-        player = 0;
-        vs_mode = 0;
+        GameSceneTest::SetUp();
         frame = 7;  // frame / 3 = 2: the top bucket shows the third image
         bomber.x = 300;
         highscore = 500;

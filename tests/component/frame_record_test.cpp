@@ -141,7 +141,7 @@ TEST_F(FrameRecordTest, OnePlayerAtLevel8)
     highscore = 1 << 30;
     static int top, most_bombs, most_drops;
     top = most_bombs = most_drops = 0;
-    std::vector<std::string> got = record_game(0, 20261222, [](int n) {
+    std::vector<std::string> got = record_game(GAME_ONE_PLAYER, 20261222, [](int n) {
         // Fixture: start at level 8 and never run out of buckets.
         if (n == 1)
             players[0].level = 8;
@@ -172,7 +172,7 @@ TEST_F(FrameRecordTest, OnePlayerAtLevel8)
 TEST_F(FrameRecordTest, TwoPlayersToGameOverAndNameEntry)
 {
     highscore = 0;
-    std::vector<std::string> got = record_game(1, 7, [](int n) { bot_miss = n >= 300; });
+    std::vector<std::string> got = record_game(GAME_TWO_PLAYERS, 7, [](int n) { bot_miss = n >= 300; });
     EXPECT_EQ(bot_signed, 1);
     compare_with_golden("frame_record_two_players.txt", got);
 }
@@ -181,7 +181,7 @@ TEST_F(FrameRecordTest, TwoPlayersToGameOverAndNameEntry)
 TEST_F(FrameRecordTest, VersusWithTheBomberDriven)
 {
     highscore = 1 << 30;
-    std::vector<std::string> got = record_game(2, 99, [](int n) {
+    std::vector<std::string> got = record_game(GAME_VERSUS, 99, [](int n) {
         static const int keys[] = {BUTTON_BOMBER_LEFT_FAST, BUTTON_BOMBER_LEFT_SLOW,
                                    BUTTON_BOMBER_RIGHT_SLOW, BUTTON_BOMBER_RIGHT_FAST};
         if (n % 40 == 10)

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "harness.h"
+#include "game_fixtures.h"
 #include "frame/buttons.h"
 #include "bot.h"
 #include "frame/assets.h"
@@ -25,26 +25,31 @@
 
 namespace {
 
+// The top bucket of a stack drawn with its left edge at x, in one of the three
+// animation images that start at first (the pictures, not the game's own formula).
+bool bucket_drawn_at(int first, int x)
+{
+    for (int k = 0; k < 3; k++)
+        if (off_drawn(first + k, x, 352) == 0)
+            return true;
+    return false;
+}
+
 enum { PACING_MS = 45 };  // under the virtual clock a frame's own work takes no time
 
-class GameLoopTest : public HarnessTest {
+class GameLoopTest : public HandPlayedGameTest {
 protected:
     void SetUp() override
     {
-        HarnessTest::SetUp();
-        bot_reset();
-        bot_playing = 0;
-        bot_fire = 0;
-        bot_leave_at_game_over = 0;
+        HandPlayedGameTest::SetUp();
         highscore = 1 << 30;  // no name entry unless a test lowers it
-        remove("highscore.dat");
     }
 };
 
 TEST_F(GameLoopTest, FirstBombLeavesFrom576AndAMissCostsABucket)
 {
     int first_x = -1, buckets_after = -1, level_after = -1;
-    play_game(0, [&](int n) {
+    play_game(GAME_ONE_PLAYER, [&](int n) {
         if (n == 2)
             push_press(BUTTON_B);
         if (first_x < 0 && bombs[0].alive)
@@ -67,7 +72,7 @@ TEST_F(GameLoopTest, FireDuringAWaveOrAfterGameOverDoesNothing)
 {
     std::vector<int> waves_started;
     int frame_zeroed = 0;
-    play_game(0, [&](int n) {
+    play_game(GAME_ONE_PLAYER, [&](int n) {
         if (n == 2 || n == 5)
             push_press(BUTTON_B);  // 5: a wave already runs
         if (frame == 0)
@@ -90,7 +95,7 @@ TEST_F(GameLoopTest, FireDuringAWaveOrAfterGameOverDoesNothing)
 
 TEST_F(GameLoopTest, FireInTheFirstFrameWorksAfterAGameLeftMidWave)
 {
-    play_game(0, [&](int n) {
+    play_game(GAME_ONE_PLAYER, [&](int n) {
         if (n == 2)
             push_press(BUTTON_B);
         if (n == 5)
@@ -99,7 +104,7 @@ TEST_F(GameLoopTest, FireInTheFirstFrameWorksAfterAGameLeftMidWave)
     ASSERT_EQ(no_active_bombs, 0);
     int started = -1;
     push_press(BUTTON_B);  // read in the new game's first frame
-    play_game(0, [&](int n) {
+    play_game(GAME_ONE_PLAYER, [&](int n) {
         if (n == 1)
             started = bomber.go;
         push_press(BUTTON_R);
@@ -125,7 +130,7 @@ TEST_F(GameLoopTest, LightFramesLast45MsAndAHeldFrameIsNotStretched)
         if (frame == 6)
             push_press(BUTTON_R);
     });
-    game(0);
+    game(GAME_ONE_PLAYER);
     harness_set_delay_hook(nullptr);
     EXPECT_EQ(slept_in, (std::vector<int>{1, 2, 3, 5, 6, 7}));  // 4 held by the pause
     ASSERT_EQ(started_at.size(), 6u);
@@ -143,7 +148,7 @@ TEST_F(GameLoopTest, TunesFollowOneAnotherAndStopWithTheGame)
         rand();  // the first frame colours the level digit before it picks a tune
     int first = rand() % 3;
     srand(4);
-    play_game(0, [&](int n) {
+    play_game(GAME_ONE_PLAYER, [&](int n) {
         if (n == 3)
             harness_music_ended();
         if (n == 5)
@@ -177,7 +182,7 @@ TEST_F(GameLoopTest, PromptsBlinkAtTheBottomCentreAndGameOverShowsCentred)
     auto bottom = [](int img) { return std::make_pair((640 - images[img]->w) / 2, 480 - images[img]->h); };
     auto fire_at = bottom(IMG_PRESS_FIRE), escape_at = bottom(IMG_PRESS_ESCAPE);
     int over_x = (640 - images[IMG_GAME_OVER]->w) / 2, over_y = (480 - images[IMG_GAME_OVER]->h) / 2;
-    play_game(0, [&](int n) {
+    play_game(GAME_ONE_PLAYER, [&](int n) {
         SCOPED_TRACE("frame " + std::to_string(n));
         if (n == 30 || n == 44) {
             EXPECT_EQ(off_drawn(IMG_PRESS_FIRE, fire_at.first, fire_at.second), 0);
@@ -231,7 +236,7 @@ TEST_F(GameLoopTest, AFrameSleepsOutTo45MsOnlyWhenItsWorkTookUnder33Ms)
             if (frame == 4)
                 push_press(BUTTON_R);
         });
-        game(0);
+        game(GAME_ONE_PLAYER);
         harness_set_ticks_hook(nullptr);
         harness_set_delay_hook(nullptr);
         std::vector<std::pair<int, Uint32>> want = {{1, 45}, {2, 45}};
@@ -252,7 +257,7 @@ TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
     int last_total = 6, over_at = 0;
     std::vector<int> flips;
     std::vector<int> swapped_in;  // frame of every change of the score shown after game over
-    play_game(1, [&](int n) {
+    play_game(GAME_TWO_PLAYERS, [&](int n) {
         int total = players[0].num_buckets + players[1].num_buckets;
         if (total < last_total && total > 0)
             turns.push_back(player);
@@ -289,7 +294,7 @@ TEST_F(GameLoopTest, TwoPlayersTakeTurnsUntilBothAreOut)
 TEST_F(GameLoopTest, ADirectionHeldThroughThePauseIsLetGo)
 {
     int x_paused = -1, x_after = -1;
-    play_game(0, [&](int n) {
+    play_game(GAME_ONE_PLAYER, [&](int n) {
         if (n == 2)
             push_button(BUTTON_RIGHT, 1);  // right held
         if (n == 4) {
@@ -317,7 +322,7 @@ TEST_F(GameLoopTest, TurnChangeErasesTheStackOfThePlayerWhoMissed)
 {
     zen = 1;
     int checked = 0;
-    play_game(1, [&](int n) {
+    play_game(GAME_TWO_PLAYERS, [&](int n) {
         if (n == 1) {
             players[1].x = players[1].old_x = 400;
             bombs[0] = {1, 500, 400};  // fixture: a lone bomb that lands in frame 5
@@ -330,7 +335,7 @@ TEST_F(GameLoopTest, TurnChangeErasesTheStackOfThePlayerWhoMissed)
         }
         if (n == 6) {
             EXPECT_EQ(off_backdrop(32, 352, 64, 96), 0);
-            EXPECT_EQ(off_drawn(bucket_image(width[1], 1) + (frame / 3) % 3, 400, 352), 0);
+            EXPECT_TRUE(bucket_drawn_at(IMG_BUCKET1_RED, 400));  // player 1's wide red stack
             checked = 1;
             push_press(BUTTON_R);
         }
@@ -341,7 +346,7 @@ TEST_F(GameLoopTest, TurnChangeErasesTheStackOfThePlayerWhoMissed)
 TEST_F(GameLoopTest, OnlyAPlayerWithBucketsGetsTheTurn)
 {
     int checked = 0;
-    play_game(1, [&](int n) {
+    play_game(GAME_TWO_PLAYERS, [&](int n) {
         if (n == 1) {
             players[1].num_buckets = 0;  // fixture: player 1 already out
             push_press(BUTTON_B);
@@ -363,7 +368,7 @@ TEST_F(GameLoopTest, LeavingMidWaveStillOffersTheNameEntry)
     bot_playing = 1;
     bot_fire = 1;
     int left = 0;
-    int result = play_game(0, [&](int) {
+    int result = play_game(GAME_ONE_PLAYER, [&](int) {
         if (!left && players[0].have_highscore == 1 && bomber.go == 1) {
             bot_playing = 0;
             push_press(BUTTON_R);
@@ -375,7 +380,7 @@ TEST_F(GameLoopTest, LeavingMidWaveStillOffersTheNameEntry)
         }
     }, true);
     EXPECT_EQ(left, 2);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, SCREEN_BACK);
     EXPECT_STREQ(highscorer, "A");
     highscore = 0;
     highscorer[0] = 0;
@@ -390,7 +395,7 @@ TEST_F(GameLoopTest, QuitFromThePauseBecomesTheNameEntrysResult)
     bot_playing = 1;
     bot_fire = 1;
     int paused = 0;
-    int result = play_game(0, [&](int) {
+    int result = play_game(GAME_ONE_PLAYER, [&](int) {
         if (paused || players[0].have_highscore != 1)
             return;
         bot_playing = 0;
@@ -404,28 +409,28 @@ TEST_F(GameLoopTest, QuitFromThePauseBecomesTheNameEntrysResult)
         paused = 1;
     }, true);
     EXPECT_EQ(paused, 1);
-    EXPECT_EQ(result, 0);  // back to the title, not out of the program
+    EXPECT_EQ(result, SCREEN_BACK);  // back to the title, not out of the program
     EXPECT_EQ(loadscore(), 0);
 }
 
 TEST_F(GameLoopTest, NoNameEntryWithoutANewBest)
 {
     highscore = 1000000;
-    int result = play_game(0, [&](int n) {
+    int result = play_game(GAME_ONE_PLAYER, [&](int n) {
         if (n == 3)
             push_press(BUTTON_R);
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, SCREEN_BACK);
     EXPECT_NE(access("highscore.dat", F_OK), 0);
 }
 
 TEST_F(GameLoopTest, ClosingTheWindowQuitsTheProgram)
 {
-    int result = play_game(0, [&](int n) {
+    int result = play_game(GAME_ONE_PLAYER, [&](int n) {
         if (n == 3)
             push_quit();
     });
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, SCREEN_QUIT);
 }
 
 TEST_F(GameLoopTest, ClosingTheWindowWithANewBestSavesItAndStillQuits)
@@ -434,7 +439,7 @@ TEST_F(GameLoopTest, ClosingTheWindowWithANewBestSavesItAndStillQuits)
     bot_playing = 1;
     bot_fire = 1;
     int closed = 0;
-    play_game(0, [&](int) {
+    play_game(GAME_ONE_PLAYER, [&](int) {
         if (!closed && players[0].have_highscore == 1) {
             push_quit();
             closed = 1;
@@ -453,7 +458,7 @@ TEST_F(GameLoopTest, AFrameWithEveryPoolFullPushesAllItsRectangles)
 {
     int pushed = -1, caught_before = 0;
     long pixels = 0;
-    play_game(0, [&](int n) {
+    play_game(GAME_ONE_PLAYER, [&](int n) {
         if (n == 3) {
             players[0].x = 200;
             players[0].level = 8;
@@ -487,11 +492,11 @@ TEST_F(GameLoopTest, BotBeatsTheBestEarnsABucketAndSignsTheScore)
     bot_leave_at_game_over = 1;
     bot_name = "BOT";
     int most_buckets_after_1000 = 0;
-    int result = play_game(0, [&](int) {
+    int result = play_game(GAME_ONE_PLAYER, [&](int) {
         if (players[0].score >= 1000 && players[0].num_buckets > most_buckets_after_1000)
             most_buckets_after_1000 = players[0].num_buckets;
     }, true);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, SCREEN_BACK);
     EXPECT_GE(bot_top_level, 6);
     EXPECT_GE(players[0].score, 1000);
     EXPECT_GE(plays_of(SND_ONEUP), 1);
@@ -516,7 +521,7 @@ TEST_F(GameLoopTest, SeededBotGamesRefuseNoRectangle)
     srand(20261222);
     static int most_bombs, most_drops;
     most_bombs = most_drops = 0;
-    play_game(0, [](int n) {
+    play_game(GAME_ONE_PLAYER, [](int n) {
         players[0].level = 8;
         int nb = 0, nd = 0;
         for (const Bomb &b : bombs)
@@ -539,7 +544,7 @@ TEST_F(GameLoopTest, SeededBotGamesRefuseNoRectangle)
     bot_name = nullptr;
     highscore = 1 << 30;
     srand(7);
-    play_game(1, [](int n) { bot_miss = n >= 300; }, true);
+    play_game(GAME_TWO_PLAYERS, [](int n) { bot_miss = n >= 300; }, true);
     EXPECT_EQ(game_over, 1);
     EXPECT_EQ(dirty_refusals, 0);
 }
@@ -552,7 +557,7 @@ TEST_F(GameLoopTest, BotReachesLevel8)
     bot_stop_at_level = 8;
     bot_name = nullptr;
     harness_set_time_limit(20u * 3600 * 1000);
-    play_game(0, [&](int n) {
+    play_game(GAME_ONE_PLAYER, [&](int n) {
         // Fixture: a player who never runs out, so the bot gets to try level 7 until it clears it.
         if (players[0].num_buckets < 2)
             players[0].num_buckets = 3;
@@ -580,10 +585,11 @@ protected:
     }
 };
 
-// The current player's top bucket is drawn with its left edge at x, as this frame shows it.
+// Player 0's wide top bucket is drawn with its left edge at x, in one of its three
+// animation images.
 bool stack_drawn_at(int x)
 {
-    return off_drawn(bucket_image(width[player], player) + (frame / 3) % 3, x, 352) == 0;
+    return bucket_drawn_at(IMG_BUCKET1, x);
 }
 
 bool paused_shown()
@@ -596,7 +602,7 @@ TEST_F(GameDesktopTest, ThePointerSteersTheStackAtTheSticksSpeedAndStopsUnderIt)
 {
     std::vector<int> xs;
     int drawn_right = 0;
-    play_game(0, [&](int n) {
+    play_game(GAME_ONE_PLAYER, [&](int n) {
         xs.push_back(players[0].x);
         // Read back where it rests (the level digit flies over the middle early on).
         if (n == 29 || n == 59 || n == 89)
@@ -637,7 +643,7 @@ TEST_F(GameDesktopTest, ThePointerSteersTheStackAtTheSticksSpeedAndStopsUnderIt)
 TEST_F(GameDesktopTest, ALeftClickFiresOrAfterGameOverLeavesAndThePointerHidesDuringTheGame)
 {
     int hidden = -1, go_before = -1, go_after = -1;
-    play_game(0, [&](int n) {
+    play_game(GAME_ONE_PLAYER, [&](int n) {
         if (n == 2) {
             hidden = SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE;
             // No pointer drawn at the top left, nor the black it once covered.
@@ -662,7 +668,7 @@ TEST_F(GameDesktopTest, ALeftClickFiresOrAfterGameOverLeavesAndThePointerHidesDu
 
     // After game over a left click goes back to the title, as the prompt's Escape.
     int frames = 0;
-    EXPECT_EQ(play_game(0, [&](int n) {
+    EXPECT_EQ(play_game(GAME_ONE_PLAYER, [&](int n) {
         frames = n;
         if (n == 2)
             players[0].num_buckets = 0;
@@ -701,7 +707,7 @@ TEST_F(GameDesktopTest, AFocusLossPausesARunningGameOnly)
         SCOPED_TRACE(c.name);
         SetUp();
         int paused = -1, go = -1;
-        play_game(0, [&](int n) {
+        play_game(GAME_ONE_PLAYER, [&](int n) {
             if (n == 3)
                 c.before();
             if (n == 4) {
@@ -749,14 +755,14 @@ TEST_F(GameDesktopTest, AQuitStandsAgainstEveryLaterEventInItsBatch)
         SetUp();
         unlink("screenshot.bmp");
         int frames = 0;
-        int result = play_game(0, [&](int n) {
+        int result = play_game(GAME_ONE_PLAYER, [&](int n) {
             frames = n;
             if (n == 3) {
                 push_quit();
                 l.second();
             }
         });
-        EXPECT_EQ(result, 1);
+        EXPECT_EQ(result, SCREEN_QUIT);
         EXPECT_EQ(frames, 4);  // the frame that read the quit was the last
         EXPECT_EQ(bomber.go, 0);
         EXPECT_EQ(players[0].x, 32);

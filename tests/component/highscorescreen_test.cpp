@@ -120,7 +120,7 @@ TEST_F(HighscoreScreen, FaceFollowsTheBestScore)
         harness_set_music_length(400);
         store_best("ACE", c.best);
         push_button(BUTTON_DOWN, 1);  // hurries the lettering
-        EXPECT_EQ(run_highscore(leave_after_rise), 0);
+        EXPECT_EQ(run_highscore(leave_after_rise), SCREEN_BACK);
         EXPECT_EQ(highscore, c.best);
         for (int face : faces) {
             if (face == c.face) {
@@ -168,7 +168,7 @@ TEST_F(HighscoreScreen, EachTextInItsPaintAndPlace)
             ASSERT_EQ(colours[(t + 1) % 3].count(v), 0u) << "paints " << t << " and " << (t + 1) % 3 << " share a colour";
 
     push_button(BUTTON_DOWN, 1);  // hurries the lettering
-    EXPECT_EQ(run_highscore(leave_after_rise), 0);
+    EXPECT_EQ(run_highscore(leave_after_rise), SCREEN_BACK);
 
     int left[3] = {640, 640, 640}, top[3] = {480, 480, 480}, unknown = 0;
     SDL_Surface *bg = images[IMG_BACKGROUND];
@@ -206,7 +206,7 @@ TEST_F(HighscoreScreen, LeavingDuringTheHeadingStopsEverything)
 {
     push_button(BUTTON_Y, 1);
     int before = spray_count, frames = -1;
-    EXPECT_EQ(run_highscore([](int) { push_button(BUTTON_R, 1); }, &frames), 0);
+    EXPECT_EQ(run_highscore([](int) { push_button(BUTTON_R, 1); }, &frames), SCREEN_BACK);
     // Only the "H" is sprayed: strokes of 8, 8 and 5 units at scale 5.
     EXPECT_EQ(spray_count - before, 41 + 41 + 26);
     EXPECT_EQ(frames, 0);
@@ -220,10 +220,10 @@ TEST_F(HighscoreScreen, ButtonsDuringTheLettering)
 {
     struct Case { const char *name; int button; bool release; int result; bool rises; };
     const Case cases[] = {
-        {"the stick press released quits", BUTTON_STICK_PRESS, true, 1, false},
-        {"R only hurries", BUTTON_R, false, 0, true},
-        {"B only hurries", BUTTON_B, false, 0, true},
-        {"Select only hurries, no screenshot", BUTTON_SELECT, false, 0, true},
+        {"the stick press released quits", BUTTON_STICK_PRESS, true, SCREEN_QUIT, false},
+        {"R only hurries", BUTTON_R, false, SCREEN_BACK, true},
+        {"B only hurries", BUTTON_B, false, SCREEN_BACK, true},
+        {"Select only hurries, no screenshot", BUTTON_SELECT, false, SCREEN_BACK, true},
     };
     for (const Case &c : cases) {
         harness_reset();
@@ -246,11 +246,11 @@ TEST_F(HighscoreScreen, ButtonsOnceTheLetteringIsDone)
     // The quit event stands: what follows it in its batch is dropped, the volume press too.
     struct Case { const char *name; int button; int result; int volume; };
     const Case cases[] = {
-        {"Y leaves", BUTTON_Y, 0, 8},
-        {"R leaves", BUTTON_R, 0, 8},
-        {"B leaves", BUTTON_B, 0, 8},
-        {"the stick press quits", BUTTON_STICK_PRESS, 1, 8},
-        {"the quit event quits", -1, 1, 7},
+        {"Y leaves", BUTTON_Y, SCREEN_BACK, 8},
+        {"R leaves", BUTTON_R, SCREEN_BACK, 8},
+        {"B leaves", BUTTON_B, SCREEN_BACK, 8},
+        {"the stick press quits", BUTTON_STICK_PRESS, SCREEN_QUIT, 8},
+        {"the quit event quits", -1, SCREEN_QUIT, 7},
     };
     for (const Case &c : cases) {
         harness_reset();
@@ -299,7 +299,7 @@ TEST_F(HighscoreScreen, ShowsWhatTheScoreFileHolds)
     // No file: the defaults, whatever this run holds in memory.
     highscore = 777;
     strcpy(highscorer, "ZED");
-    EXPECT_EQ(run_highscore(leave_after_rise), 0);
+    EXPECT_EQ(run_highscore(leave_after_rise), SCREEN_BACK);
     EXPECT_EQ(highscore, 500);
     EXPECT_STREQ(highscorer, "CAPTAIN FUSE");
     EXPECT_GT(off_picture_backdrop(68, 225, 97, 60), 0);  // "CAPTAIN" reaches far left
@@ -308,7 +308,7 @@ TEST_F(HighscoreScreen, ShowsWhatTheScoreFileHolds)
     harness_reset();
     store_best("ZED", 777);
     push_button(BUTTON_DOWN, 1);
-    EXPECT_EQ(run_highscore(leave_after_rise), 0);
+    EXPECT_EQ(run_highscore(leave_after_rise), SCREEN_BACK);
     EXPECT_EQ(highscore, 777);
     EXPECT_STREQ(highscorer, "ZED");
     // Three cells of 42 pixels from x 257, for the name and for the score; the
@@ -329,7 +329,7 @@ TEST_F(HighscoreScreen, ALeftClickHurriesTheLetteringThenLeaves)
         if (nth == 70)
             send_mouse_click(SDL_BUTTON_LEFT, 320, 240);
     }, &frames);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, SCREEN_BACK);
     EXPECT_EQ(quick_spray, 1);
     EXPECT_EQ(frames, 71);
     EXPECT_EQ(off_rise(screen, IMG_BOMBER_HAPPY, 64), 0);  // the bomber rose all the way
@@ -356,7 +356,7 @@ TEST_F(HighscoreScreen, AQuitStandsAgainstEveryLaterEventInItsBatch)
                 l.second();
             }
         }, &frames);
-        EXPECT_EQ(result, 1);
+        EXPECT_EQ(result, SCREEN_QUIT);
         EXPECT_EQ(frames, 11);
         EXPECT_EQ(effects_volume, 7);
         EXPECT_EQ(access("screenshot.bmp", F_OK), -1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "frame/screens.h"
 #include "frame/display.h"
 #include "frame/buttons.h"
 #include "frame/draw.h"
@@ -235,7 +236,7 @@ TEST_F(NameEntryTest, AClosedWindowSavesAtOnceAndIsPassedOn)
 {
     push_press(BUTTON_RIGHT);
     push_quit();
-    EXPECT_EQ(sign_highscore(0), 0);
+    EXPECT_EQ(sign_highscore(0), SCREEN_BACK);
     EXPECT_EQ(saved_name(), "B");
     SDL_Event ev;
     ASSERT_EQ(SDL_PollEvent(&ev), 1);
@@ -287,7 +288,7 @@ TEST_F(NameEntryTest, TheMouseStepsAddsAndFinishes)
         TearDown();
         SetUp();
         send_inputs(c.inputs);
-        EXPECT_EQ(sign_highscore(0), 0);
+        EXPECT_EQ(sign_highscore(0), SCREEN_BACK);
         EXPECT_FALSE(closed_once);
         EXPECT_EQ(saved_name(), c.name);
         EXPECT_EQ(harness_now(), c.ms);
@@ -303,7 +304,7 @@ TEST_F(NameEntryTest, AQuitSavesTheNameShownAndStandsAgainstEveryLaterEvent)
         TearDown();
         SetUp();
         send_inputs({BUTTON_B, BUTTON_RIGHT, QUIT_EVENT, l});  // "AB" shown, B as the preview
-        EXPECT_EQ(sign_highscore(0), 0);
+        EXPECT_EQ(sign_highscore(0), SCREEN_BACK);
         EXPECT_EQ(saved_name(), "AB");
         EXPECT_EQ(effects_volume, 7);
         // The quit goes on to the title, alone.

@@ -122,7 +122,7 @@ TEST_F(OptionScreen, OpensWithItemZeroLitAndSilent)
         EXPECT_TRUE(shows(IMG_OPT_VOLUME, 0, 312));
         push_button(BUTTON_R, 1);
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, SCREEN_BACK);
 }
 
 TEST_F(OptionScreen, DownWalksEveryItemWithSoundAndStopsSilentlyAtOk)
@@ -139,7 +139,7 @@ TEST_F(OptionScreen, DownWalksEveryItemWithSoundAndStopsSilentlyAtOk)
         else
             push_button(BUTTON_R, 1);
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, SCREEN_BACK);
     EXPECT_EQ(plays_of(SND_SELECT, -1), 5);  // 11 on OK is silent too
 }
 
@@ -176,7 +176,7 @@ TEST_F(OptionScreen, WithoutSoundTheVolumeRowIsGoneAndSkipped)
         else
             push_button(BUTTON_R, 1);
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, SCREEN_BACK);
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 5, 2, 5, 5}));
     EXPECT_TRUE(mix_log().empty());
 }
@@ -209,7 +209,7 @@ TEST_F(OptionScreen, LeftRightAndConfirmToggleBackdropAndDifficulties)
                 push_button(BUTTON_R, 1);
             }
         });
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, SCREEN_BACK);
     }
 }
 
@@ -277,7 +277,7 @@ TEST_F(OptionScreen, ConfirmOnOkLeavesWithOneSelectSound)
                 push_button(BUTTON_R, 1);
             }
         });
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, SCREEN_BACK);
         EXPECT_EQ(plays_of(SND_SELECT, -1), 1) << "button " << button;
         EXPECT_TRUE(item_shows(5, true));
     }
@@ -297,7 +297,7 @@ TEST_F(OptionScreen, BackButtonMovesToOkAndLeaves)
                 push_button(BUTTON_R, 1);
             }
         });
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, SCREEN_BACK);
         EXPECT_EQ(plays_of(SND_SELECT, -1), c.sounds) << "item " << c.item;
         EXPECT_EQ(lit_item(), 5);
         EXPECT_TRUE(item_shows(c.item == 5 ? 4 : c.item, false));
@@ -420,7 +420,7 @@ TEST_F(OptionScreen, ThePointerLightsItemsAClickActsAsBAndTheWheelStepsTheLitVal
             break;
         }
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, SCREEN_BACK);
     EXPECT_EQ(harness_delay_count(), 9);
     EXPECT_EQ(music_volume, 5);
 }
@@ -438,7 +438,7 @@ TEST_F(OptionScreen, AQuitStandsAgainstEveryLaterEventInItsBatch)
         harness_reset();
         push_quit();
         l.second();
-        EXPECT_EQ(optionscreen(), 1);
+        EXPECT_EQ(optionscreen(), SCREEN_QUIT);
         EXPECT_EQ(harness_delay_count(), 1);
         EXPECT_EQ(zen, 0);
         EXPECT_EQ(width[0], 2);

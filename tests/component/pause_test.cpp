@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "game_fixtures.h"
 #include "frame/display.h"
 #include "frame/buttons.h"
 #include "frame/draw.h"
@@ -32,15 +32,8 @@ void push_batch(const Batch &batch)
     }
 }
 
-class PauseTest : public HarnessTest {
+class PauseTest : public GameSceneTest {
 protected:
-    void SetUp() override
-    {
-        HarnessTest::SetUp();
-        zen = 1;
-        SDL_Rect whole = {0, 0, 640, 480};
-        erase(whole);
-    }
 
     // Queues batch 0 now and batch n during the nth 50 ms wait, then pauses.
     static int run(const std::vector<Batch> &batches)

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "harness.h"
+#include "game_fixtures.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
@@ -12,17 +12,7 @@
 
 namespace {
 
-class ScoreTest : public HarnessTest {
-protected:
-    void SetUp() override
-    {
-        HarnessTest::SetUp();
-        zen = 1;
-        SDL_Rect whole = {0, 0, 640, 480};
-        erase(whole);
-        highscore = 500;
-    }
-};
+class ScoreTest : public GameSceneTest {};
 
 struct FieldCase {
     int value;

@@ -95,7 +95,7 @@ TEST_F(Title, ConfirmationComesAfterThePassDelay)
     // Both polled by the first pass: no select sound for the first highlight.
     push_press(BUTTON_DOWN);
     push_press(BUTTON_B);
-    EXPECT_EQ(title(), 1);
+    EXPECT_EQ(title(), TITLE_TWO_PLAYERS);
     EXPECT_EQ(harness_now(), 50u);
     std::vector<MixCall> plays = mix_calls("Mix_PlayChannelTimed");
     ASSERT_EQ(plays.size(), 1u);
@@ -104,7 +104,7 @@ TEST_F(Title, ConfirmationComesAfterThePassDelay)
     // A move in a later pass sounds before that pass's delay.
     harness_reset();
     script({{4, 13}});
-    EXPECT_EQ(title(), 1);
+    EXPECT_EQ(title(), TITLE_TWO_PLAYERS);
     plays = mix_calls("Mix_PlayChannelTimed");
     ASSERT_EQ(plays.size(), 2u);
     EXPECT_EQ(plays[0].sound, SND_SELECT);

@@ -143,7 +143,7 @@ TEST_F(ScaledWindow, EveryWindowPixelIsItsGamePixelAfterEveryFrame)
         int frames = 0;
         long game_pixels = 0, window_pixels = window_pixels_pushed;
         std::string first_bad;
-        play_game(0, [&](int n) {
+        play_game(GAME_ONE_PLAYER, [&](int n) {
             frames = n;
             game_pixels += pixels_pushed;
             if (first_bad.empty()) {

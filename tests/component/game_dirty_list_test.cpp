@@ -1,7 +1,7 @@
 // The dirty list over 3000 frames at level 8 with the bot playing: no normal frame
 // comes near the list's size and no rectangle is refused. Prints the counts; the
 // time a frame takes is the benchmark's business (bench/), not a test's.
-//   build/tests/fizzwick_tests --gtest_filter=GameFrameTime.*
+//   build/tests/fizzwick_tests --gtest_filter=GameDirtyList.*
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +22,7 @@ struct Sample {
     long pixel_count;
 };
 
-TEST(GameFrameTime, LevelEightWithTheBot)
+TEST(GameDirtyList, LevelEightWithTheBot)
 {
     harness_reset();
     bot_reset();
@@ -55,7 +55,7 @@ TEST(GameFrameTime, LevelEightWithTheBot)
             bot_step();
         started = true;
     });
-    game(0);
+    game(GAME_ONE_PLAYER);
     harness_set_delay_hook(nullptr);
 
     ASSERT_GE(samples.size(), 3000u);
