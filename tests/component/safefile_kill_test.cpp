@@ -125,16 +125,33 @@ bool sleeping(pid_t pid)
 
 // Waits until the binary sits at the title: SDL turns SIGTERM into a quit from
 // then on, and the title's loop sleeps between its passes (a SIGTERM that comes
-// while start-up still sets up SDL's events can be lost). Gives up after 2 s.
-void wait_for_title(pid_t pid)
+// while start-up still sets up SDL's events can be lost). An empty string once
+// it is there; else what went wrong: it ended first, or 2 s went by (and it is
+// killed, so that the test fails with no binary left running).
+std::string wait_for_title(pid_t pid)
 {
     for (int waited = 0; waited < 4000; waited++) {
-        if (waitpid(pid, nullptr, WNOHANG) != 0)
-            return;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) != 0)
+            return "the binary ended before its title (status " + std::to_string(status) + ")";
         if (sigterm_caught(pid) && sleeping(pid))
-            return;
+            return "";
         usleep(500);
     }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return "the binary did not reach its title in 2 s";
+}
+
+// The seed of a test's random waits: FIZZWICK_KILL_SEED when set, else a fresh
+// one; printed either way, so that a failing run can be repeated.
+unsigned kill_seed(const char *test)
+{
+    const char *given = getenv("FIZZWICK_KILL_SEED");
+    unsigned seed = given != nullptr ? (unsigned)strtoul(given, nullptr, 10)
+                                     : (unsigned)std::random_device{}();
+    printf("%s: seed %u (FIZZWICK_KILL_SEED=%u repeats its waits)\n", test, seed, seed);
+    return seed;
 }
 
 // Starts the binary in dir and returns once it runs (not before the exec: this
@@ -180,7 +197,7 @@ TEST(KillSaves, OptionsFileOfTheRealBinaryIsOldOrNew)
     // One run to its end gives the new content: the same settings in the writer's 30 lines.
     write_file(file, old_content);
     pid_t pid = start_fizzwick(dir);
-    wait_for_title(pid);
+    ASSERT_EQ(wait_for_title(pid), "");
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -189,14 +206,14 @@ TEST(KillSaves, OptionsFileOfTheRealBinaryIsOldOrNew)
     ASSERT_NE(new_content, old_content);
     ASSERT_NE(new_content.find("details=zen\n"), std::string::npos);
 
-    std::mt19937 random(harness_now() + (unsigned)getpid());
+    std::mt19937 random(kill_seed("options file of the real binary"));
     SaveWatch watch(dir);
     Tally tally;
     for (int i = 0; i < kills_wanted(); i++) {
         write_file(file, old_content);
         watch.drain();
         pid = start_fizzwick(dir);
-        wait_for_title(pid);
+        ASSERT_EQ(wait_for_title(pid), "") << "kill " << i + 1;
         kill(pid, SIGTERM);
         // Every other kill at once or within 8 ms of the first sign of the save (the
         // temporary file's fsync and the rename take a few), the rest at any moment
@@ -228,7 +245,7 @@ TEST(KillSaves, ScoreFileSavedByTheRealSaveIsOldOrNew)
     ASSERT_EQ(savescore(-5), 0);
     const std::string second = read_file("highscore.dat");
 
-    std::mt19937 random(harness_now() + (unsigned)getpid());
+    std::mt19937 random(kill_seed("score file of savescore"));
     SaveWatch watch(dir);
     Tally tally;
     for (int i = 0; i < kills_wanted(); i++) {
