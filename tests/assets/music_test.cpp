@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -373,6 +375,194 @@ TEST_F(Tunes, MusicFuseAndBigExplosionDoNotClipAtTheDefaultVolumes)
     }
     Mix_FreeChunk(fuse);
     Mix_FreeChunk(blast);
+}
+
+// The energy of r above 4 kHz as a share of all of it, in dB: two second-order
+// Butterworth high-passes in a row, on the left channel.
+double share_above_4khz(const Render &r)
+{
+    double w0 = 2 * M_PI * 4000.0 / r.freq, alpha = std::sin(w0) / std::sqrt(2.0), c = std::cos(w0);
+    double b0 = (1 + c) / 2, b1 = -(1 + c), b2 = (1 + c) / 2, a0 = 1 + alpha, a1 = -2 * c, a2 = 1 - alpha;
+    double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {}, high = 0, all = 0;
+    for (size_t i = 0; i < r.s.size(); i += r.channels) {
+        double x = r.s[i];
+        all += x * x;
+        for (int stage = 0; stage < 2; stage++) {
+            double y = (b0 * x + b1 * x1[stage] + b2 * x2[stage] - a1 * y1[stage] - a2 * y2[stage]) / a0;
+            x2[stage] = x1[stage], x1[stage] = x, y2[stage] = y1[stage], y1[stage] = y;
+            x = y;
+        }
+        high += x * x;
+    }
+    return 10 * std::log10(high / all);
+}
+
+// The bright game tune (gluppobe) does not tire the ear more than the others:
+// its share of energy above 4 kHz within 3 dB of the other two game tunes' mean.
+TEST_F(Tunes, TheBrightGameTuneIsNoBrighterThanTheOthers)
+{
+    if (!have_tool("mikmod"))
+        GTEST_SKIP() << "mikmod is not installed (Debian package mikmod)";
+    double share[3];
+    for (int k = 0; k < 3; k++) {
+        Render r = render(game_music_names[k]);
+        ASSERT_GT(r.channels, 0);
+        share[k] = share_above_4khz(r);
+    }
+    double others = 10 * std::log10((std::pow(10, share[0] / 10) + std::pow(10, share[2] / 10)) / 2);
+    EXPECT_NEAR(share[1], others, 3.0) << game_music_names[1] << ": dB of its energy above 4 kHz";
+}
+
+// --- the lead's hook ---
+
+// One bar (16 rows) of the lead: the rows of its notes and their pitches.
+struct Bar {
+    int pattern;
+    std::vector<int> rows, pitches;
+};
+
+unsigned be16(const unsigned char *p);
+unsigned le16(const unsigned char *p);
+unsigned long le32(const unsigned char *p);
+
+// The notes of channel 0 (the lead in every tune), row by row through the
+// orders as the song plays them; a pattern break ends its pattern. Pitch -1: no note.
+std::vector<Bar> lead_bars(const std::vector<unsigned char> &b)
+{
+    static const int periods[] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                  428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                  214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+    std::vector<int> orders;
+    std::vector<std::vector<int>> pattern_rows;   // per pattern: pitch of each played row
+    if (b.size() > 1084 && memcmp(&b[1080], "M.K.", 4) == 0) {
+        int highest = 0;
+        for (int i = 0; i < b[950]; i++)
+            orders.push_back(b[952 + i]), highest = std::max(highest, (int)b[952 + i]);
+        for (int p = 0; p <= highest; p++) {
+            std::vector<int> rows;
+            for (int r = 0; r < 64; r++) {
+                const unsigned char *c = &b[1084 + 1024 * p + 16 * r];
+                int period = (c[0] & 0x0F) << 8 | c[1], pitch = -1;
+                for (int n = 0; n < 36; n++)
+                    if (periods[n] == period)
+                        pitch = n;
+                rows.push_back(pitch);
+                bool broke = false;
+                for (int ch = 0; ch < 4; ch++)
+                    broke = broke || (c[4 * ch + 2] & 0x0F) == 0x0D;
+                if (broke)
+                    break;
+            }
+            pattern_rows.push_back(rows);
+        }
+    } else {
+        bool it = memcmp(&b[0], "IMPM", 4) == 0;
+        int ordnum = le16(&b[0x20]), insnum = le16(&b[0x22]), smpnum = it ? le16(&b[0x24]) : 0;
+        int patnum = it ? le16(&b[0x26]) : le16(&b[0x24]);
+        size_t at = it ? 0xC0 : 0x60;
+        for (int i = 0; i < ordnum && b[at + i] < 254; i++)
+            orders.push_back(b[at + i]);
+        for (int p = 0; p < patnum; p++) {
+            size_t pos;
+            if (it)
+                pos = le32(&b[0xC0 + ordnum + 4 * insnum + 4 * smpnum + 4 * p]) + 8;
+            else
+                pos = (size_t)le16(&b[0x60 + ordnum + 2 * insnum + 2 * p]) * 16 + 2;
+            std::vector<int> rows;
+            int pitch = -1;
+            bool broke = false;
+            while (rows.size() < 64 && !broke && pos < b.size()) {
+                int what = b[pos++];
+                if (what == 0) {
+                    rows.push_back(pitch);
+                    pitch = -1;
+                    continue;
+                }
+                int ch, note = -1, cmd = 0;
+                if (it) {
+                    ch = ((what & 0x7F) - 1) & 63;
+                    int mask = b[pos++];
+                    if (mask & 1)
+                        note = b[pos++];
+                    if (mask & 2)
+                        pos++;
+                    if (mask & 4)
+                        pos++;
+                    if (mask & 8)
+                        cmd = b[pos], pos += 2;
+                    if (note >= 120)
+                        note = -1;
+                } else {
+                    ch = what & 31;
+                    if (what & 32) {
+                        int n = b[pos];
+                        note = n < 254 ? (n >> 4) * 12 + (n & 15) : -1;
+                        pos += 2;
+                    }
+                    if (what & 64)
+                        pos++;
+                    if (what & 128)
+                        cmd = b[pos], pos += 2;
+                }
+                if (ch == 0 && note >= 0)
+                    pitch = note;
+                broke = broke || cmd == 3;   // C: pattern break
+                if (broke)
+                    rows.push_back(pitch);
+            }
+            if (broke) {   // the break's row ends the pattern
+                while (pos < b.size() && b[pos] != 0) {
+                    pos++;
+                }
+            }
+            pattern_rows.push_back(rows);
+        }
+    }
+    std::vector<Bar> bars;
+    for (int o : orders) {
+        const std::vector<int> &rows = pattern_rows[o];
+        for (size_t r0 = 0; r0 + 16 <= rows.size(); r0 += 16) {
+            Bar bar{o, {}, {}};
+            for (int r = 0; r < 16; r++)
+                if (rows[r0 + r] >= 0)
+                    bar.rows.push_back(r), bar.pitches.push_back(rows[r0 + r]);
+            bars.push_back(bar);
+        }
+    }
+    return bars;
+}
+
+// Each lead is built from a one-bar hook: one rhythm carries most bars that
+// the lead plays (stated, answered and brought back in every section), it comes
+// back in more than one section, and its pitches move or vary between returns.
+TEST(TuneHooks, EachLeadReturnsToItsOneBarMotif)
+{
+    for (const Tune &t : tunes) {
+        SCOPED_TRACE(*t.path);
+        std::vector<Bar> bars = lead_bars(read_file(repo_path(*t.path)));
+        std::map<std::vector<int>, int> count;
+        int played = 0;
+        for (const Bar &b : bars)
+            if (!b.rows.empty())
+                count[b.rows]++, played++;
+        ASSERT_GT(played, 8) << "the lead hardly plays";
+        std::vector<int> hook;
+        int most = 0;
+        for (auto &kv : count)
+            if (kv.second > most)
+                most = kv.second, hook = kv.first;
+        std::set<int> patterns;
+        std::set<std::vector<int>> shapes;
+        for (const Bar &b : bars)
+            if (b.rows == hook) {
+                patterns.insert(b.pattern);
+                shapes.insert(b.pitches);
+            }
+        EXPECT_GE(most, 4) << "returns of the motif";
+        EXPECT_GE(most * 10, played * 6) << most << " of " << played << " bars carry the motif";
+        EXPECT_GE(patterns.size(), 2u) << "the motif stays in one section";
+        EXPECT_GE(shapes.size(), 3u) << "the motif's pitches never move";
+    }
 }
 
 // --- bytes ---

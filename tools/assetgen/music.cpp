@@ -51,6 +51,8 @@ static const Tune bizjung = {
     {28, 32, 20, 44, 40, 32, 36, 44},
     biz_grooves, biz_sections, 6, "IABCDABCE",
     {1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 0}, false, 2, 123,
+    // The hook: up to the fifth and a step back, a call into the mist.
+    "x...x.x.x.......", {0, 2, 4, 3}, 4,
 };
 
 // ---- waterfal.mod: the name-entry tune, calm water over stones ------------
@@ -87,6 +89,8 @@ static const Tune waterfal = {
     {22, 34, 42, 26},
     wf_grooves, wf_sections, 7, "IABCDFE",
     {1, 2, 3, 4, 5, 0, 6, 0, 0, 7, 0}, true, 0, 85,
+    // The hook: stepping up like water over stones, then a leap and a fall.
+    "x.x.x...x...x...", {0, 1, 2, 4, 3}, 5,
 };
 
 // ---- fdn-arab.s3m: a game tune, a quick dance in the Hijaz mode -----------
@@ -124,6 +128,8 @@ static const Tune fdnarab = {
     {30, 46, 32, 32, 36, 40, 24, 42},
     arab_grooves, arab_sections, 7, "IABACDFAFBE",
     {1, 2, 3, 4, 5, 0, 6, 7, 8, 0, 9}, false, 4, 94,
+    // The hook: a quick turn round the first note, then up and back down to it.
+    "x.xxx...x.x.x...", {0, 1, 0, -1, 2, 1, 0}, 7,
 };
 
 // ---- gluppobe.mod: a game tune, bouncy and bright --------------------------
@@ -143,7 +149,9 @@ static const Section glup_sections[] = {
 
 static void add_glup_samples(Song &s)
 {
-    s.samples.push_back(inst_melodic("square lead", 32, TIMBRE_SQUARE, TIMBRE_SQUARE, 15, 0.003, 0.12, 0.6, 0.2, 44));
+    // A square lead that mellows as it sounds, with fewer harmonics than a
+    // plain square: bright at the attack, soft over a whole game.
+    s.samples.push_back(inst_melodic("square lead", 32, TIMBRE_SQUARE, TIMBRE_SOFT, 8, 0.003, 0.12, 0.6, 0.2, 44));
     s.samples.push_back(inst_melodic("bass", 64, TIMBRE_PULSE, TIMBRE_SOFT, 20, 0.003, 0.12, 0.45, 0.2, 58));
     s.samples.push_back(inst_drum("kick", DRUM_KICK, 41, 64));
     s.samples.push_back(inst_drum("snare", DRUM_SNARE, 42, 52));
@@ -157,7 +165,9 @@ static const Tune gluppobe = {
     {ROLE_LEAD, ROLE_BASS, ROLE_DRUMS, ROLE_ARP},
     {22, 34, 42, 26},
     glup_grooves, glup_sections, 6, "IABABCDCABE",
-    {1, 2, 3, 4, 5, 0, 6, 0, 0, 7, 0}, true, 10, 88,
+    {1, 2, 3, 4, 5, 0, 6, 0, 0, 7, 0}, true, 10, 99,
+    // The hook: a bounce up the chord and a jump past it.
+    "x..x..x.x.x.....", {0, 2, 4, 2, 5}, 5,
 };
 
 // ---- astraltr.mod: a game tune, a fast drive through the stars ------------
@@ -193,6 +203,8 @@ static const Tune astraltr = {
     {22, 34, 42, 26},
     astral_grooves, astral_sections, 7, "IABACDABCFBE",
     {1, 2, 3, 4, 5, 0, 6, 0, 0, 0, 7}, true, 0, 93,
+    // The hook: a repeated note that lifts off, then runs back down.
+    "x.x.x.x.x..xx...", {0, 0, 2, 0, 4, 3, 2, 1}, 8,
 };
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,9 @@
-// The composer: chords, grooves and seeded motifs into tracker patterns.
+// The composer: chords, grooves and each tune's hook into tracker patterns.
 #include "music_compose.h"
 #include "music_instruments.h"
 #include "synth.h"
 
+#include <algorithm>
 #include <cmath>
 
 enum { STEPS = 16, BARS = 4 };
@@ -101,24 +102,6 @@ struct Note {
     int row, step;   // step: scale step of the melody
 };
 
-// A seeded one-bar rhythm: onsets likelier on strong steps.
-static void make_rhythm(Rng &r, int density, bool onset[STEPS])
-{
-    // Chance of an onset on a beat, a half beat and a quarter beat, by density;
-    // the bar's first step always has one.
-    static const double chance[4][3] = {
-        {0.55, 0.15, 0.00},
-        {0.80, 0.35, 0.05},
-        {0.90, 0.55, 0.15},
-        {0.95, 0.75, 0.30},
-    };
-    const double *c = chance[density < 1 ? 0 : density > 4 ? 3 : density - 1];
-    for (int i = 0; i < STEPS; i++) {
-        double p = i == 0 ? 1.0 : i % 4 == 0 ? c[0] : i % 2 == 0 ? c[1] : c[2];
-        onset[i] = rng_unit(r) < p;
-    }
-}
-
 // The chord tone nearest to m (ties go up).
 static int nearest_chord_tone(int m, int degree, int lo, int hi)
 {
@@ -136,6 +119,26 @@ static int clampi(int v, int lo, int hi)
     return v < lo ? lo : v > hi ? hi : v;
 }
 
+// What a bar of the lead plays. Every lead is built from its tune's hook, a
+// one-bar motif written once in the tune's table (Tune::hook_rhythm, hook):
+// a section states it, answers it, brings it back over a later chord, and
+// closes on the chord's root.
+enum HookBar {
+    HOOK_STATE,    // the motif's moves from a chord tone of the bar's chord
+    HOOK_ANSWER,   // the same rhythm, its moves upside down, from the last note
+    HOOK_RETURN,   // the motif again, moved onto the chord tone nearest the last note
+    HOOK_CLOSE     // a few notes down or up to the chord's root, landing on a long one
+};
+
+// The order of the bars in a four-bar section; the section's seed picks the
+// plan, so sections differ while each carries the hook three times. The last
+// section closes over two bars, its final chord alone on the last.
+static const HookBar hook_plans[2][BARS] = {
+    {HOOK_STATE, HOOK_ANSWER, HOOK_RETURN, HOOK_CLOSE},
+    {HOOK_STATE, HOOK_RETURN, HOOK_ANSWER, HOOK_CLOSE},
+};
+static const HookBar hook_ending[BARS] = {HOOK_STATE, HOOK_ANSWER, HOOK_CLOSE, HOOK_CLOSE};
+
 // Melody of one four-bar section as a list of onsets.
 static std::vector<Note> make_melody(const Tune &t, const Section &sec)
 {
@@ -145,69 +148,73 @@ static std::vector<Note> make_melody(const Tune &t, const Section &sec)
         lo++;
     while (12 + t.key + step_semis(t, hi) > t.lead_high)
         hi--;
-    Rng r = rng_seed(sec.seed);
-    bool rhythm[3][STEPS];
-    make_rhythm(r, sec.density, rhythm[0]);
-    make_rhythm(r, sec.density, rhythm[1]);
-    // The closing bar: a few notes, landing on a long one.
-    for (int i = 0; i < STEPS; i++)
-        rhythm[2][i] = i == 0 || i == 4 || (i == 6 && sec.density > 2) || i == 8;
-    bool final_bar = (sec.play & PLAY_ENDING) != 0;
-    const bool *bar_rhythm[BARS] = {rhythm[0], rhythm[1], final_bar ? rhythm[2] : rhythm[0],
-                                    rhythm[2]};
+    bool hook_onset[STEPS], close_onset[STEPS];
+    for (int i = 0; i < STEPS; i++) {
+        hook_onset[i] = t.hook_rhythm[i] == 'x';
+        close_onset[i] = i == 0 || i == 4 || (i == 6 && sec.density > 2) || i == 8;
+    }
+    song_require(hook_onset[0], "a hook starts on its bar's first step");
+    bool final_section = (sec.play & PLAY_ENDING) != 0;
+    const HookBar *plan = final_section ? hook_ending : hook_plans[sec.seed % 2];
+    // Where the statement starts: the chord tone nearest the middle of the range,
+    // or a third higher, by the seed.
+    int start = nearest_chord_tone((lo + hi) / 2 + (sec.seed / 2 % 2) * 2, sec.chords[0], lo, hi);
 
     std::vector<Note> out;
-    std::vector<int> motif;   // moves of bar 0, replayed in bar 2
-    int m = nearest_chord_tone((lo + hi) / 2, sec.chords[0], lo, hi);
-    int dir = rng_unit(r) < 0.5 ? 1 : -1;
+    int m = start;
     for (int bar = 0; bar < BARS; bar++) {
         int chord = sec.chords[bar];
-        size_t move = 0;
-        for (int i = 0; i < STEPS; i++) {
-            if (!bar_rhythm[bar][i])
-                continue;
-            if (final_bar && bar == 3 && i > 0)
-                break;
-            bool strong = i % 4 == 0;
-            int prev = m;
-            if (bar == 2 && !final_bar && move < motif.size()) {
-                m = prev + motif[move++];     // the motif again, over the new chord
-                if (strong && !is_chord_tone(m, chord))
-                    m = nearest_chord_tone(m, chord, lo, hi);
-            } else if (bar == 3 || (final_bar && bar == 2)) {
-                // Head for the chord root, arriving on the last onset.
-                int target = m;
-                for (int d = 0; d < 7; d++) {
-                    if (mod7(m - d - chord) == 0 && m - d >= lo) {
-                        target = m - d;
-                        break;
-                    }
-                    if (mod7(m + d - chord) == 0 && m + d <= hi) {
-                        target = m + d;
-                        break;
-                    }
-                }
-                bool last = true;
-                for (int j = i + 1; j < STEPS; j++)
-                    last = last && !bar_rhythm[bar][j];
-                m = last ? target : m + (target > m ? 1 : target < m ? -1 : 0);
-            } else {
-                // Walk: strong steps take a chord tone, others step by scale.
-                if (rng_unit(r) < 0.25)
-                    dir = -dir;
-                int leap = rng_unit(r) < 0.2 ? 2 : 1;
-                m += dir * leap;
-                if (strong)
-                    m = nearest_chord_tone(m, chord, lo, hi);
+        HookBar kind = plan[bar];
+        if (kind != HOOK_CLOSE) {
+            // The bar's first note, then the hook's moves from it (inverted in
+            // an answer); the whole bar moves by an octave if it would leave the range.
+            int anchor = kind == HOOK_STATE ? nearest_chord_tone(start, chord, lo, hi)
+                                            : nearest_chord_tone(m, chord, lo, hi);
+            int sign = kind == HOOK_ANSWER ? -1 : 1;
+            int low = 0, high = 0;
+            for (int k = 0; k < t.hook_notes; k++) {
+                low = std::min(low, sign * t.hook[k]);
+                high = std::max(high, sign * t.hook[k]);
             }
-            if (m >= hi - 1)
-                dir = -1;
-            if (m <= lo + 1)
-                dir = 1;
-            m = clampi(m, lo, hi);
-            if (bar == 0)
-                motif.push_back(m - prev);
-            out.push_back(Note{bar * STEPS + i, m});
+            while (anchor + high > hi && anchor + low - 7 >= lo)
+                anchor -= 7;
+            while (anchor + low < lo && anchor + high + 7 <= hi)
+                anchor += 7;
+            int k = 0;
+            for (int i = 0; i < STEPS; i++) {
+                if (!hook_onset[i])
+                    continue;
+                m = anchor + sign * t.hook[k < t.hook_notes ? k : t.hook_notes - 1];
+                k++;
+                // A strong step keeps to the chord: the motif bends, not breaks.
+                if (i % 4 == 0 && !is_chord_tone(m, chord))
+                    m = nearest_chord_tone(m, chord, lo, hi);
+                m = clampi(m, lo, hi);
+                out.push_back(Note{bar * STEPS + i, m});
+            }
+            continue;
+        }
+        bool last_bar = final_section && bar == BARS - 1;
+        // Head for the chord root, arriving on the last onset.
+        int target = m;
+        for (int d = 0; d < 7; d++) {
+            if (mod7(m - d - chord) == 0 && m - d >= lo) {
+                target = m - d;
+                break;
+            }
+            if (mod7(m + d - chord) == 0 && m + d <= hi) {
+                target = m + d;
+                break;
+            }
+        }
+        for (int i = 0; i < STEPS; i++) {
+            if (!close_onset[i] || (last_bar && i > 0))
+                continue;
+            bool last = true;
+            for (int j = i + 1; j < STEPS; j++)
+                last = last && !close_onset[j];
+            m = last || last_bar ? target : m + (target > m ? 1 : target < m ? -1 : 0);
+            out.push_back(Note{bar * STEPS + i, clampi(m, lo, hi)});
         }
     }
     return out;

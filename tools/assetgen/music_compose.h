@@ -1,5 +1,5 @@
 // The composer: turns a short description of a tune (scale, chords, grooves,
-// form) into a Song, with melodies grown from seeded motifs.
+// form, hook) into a Song, every melody built from the tune's hook.
 #pragma once
 #include <cstdint>
 
@@ -48,8 +48,8 @@ struct Section {
     int chords[4];       // scale degree of each bar's chord, 0 = tonic
     int play;            // PLAY_* flags
     int groove;          // index into the tune's grooves
-    uint32_t seed;       // melody seed: equal seeds give equal melodies
-    int density;         // melody notes: 1 sparse .. 4 busy
+    uint32_t seed;       // melody plan: equal seeds give equal melodies
+    int density;         // 3 or more: one more note in the closing bar
     int bars = 4;        // 1 to 4; a shorter section ends early with a pattern break
 };
 
@@ -70,6 +70,11 @@ struct Tune {
     bool volumes_in_effects;    // MOD: no volume column, so prefer sample defaults
     int bass_low = 0;           // the bass's roots lie in notes bass_low .. bass_low + 11
     int level = 100;            // percent applied to every sample's default volume
+    // The hook every lead is built from: one bar of 16 steps ('x' a note, '.'
+    // none) and the moves of its notes, in scale steps from its first.
+    const char *hook_rhythm = "x...............";
+    int hook[8] = {};
+    int hook_notes = 1;
 };
 
 // Builds the patterns and orders of the tune into s (samples are added by the
