@@ -32,6 +32,9 @@ target_link_libraries(fizzwick PRIVATE ${FIZZWICK_XMP_LIB})
 
 set(FIZZWICK_WEB_EXPORTS
   _main _malloc _free _web_key _web_page_closing _web_music_open _web_music_render _web_music_version
+  _web_pointer _web_focus_lost _web_pad_button _web_pad_axis
+  # The browser test reads the generator the game draws from.
+  _rand
   # emscripten's IMG_Load calls these through Module, which optimisation would drop.
   _stbi_load _stbi_load_from_memory _stbi_image_free)
 string(REPLACE ";" "," FIZZWICK_WEB_EXPORTS "${FIZZWICK_WEB_EXPORTS}")
@@ -59,8 +62,26 @@ file(GLOB_RECURSE FIZZWICK_WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*
 set_property(TARGET fizzwick APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/web/prerun.js ${FIZZWICK_WEB_DATA})
 
-# The page of our own (emscripten's HTML output would need htmlmin).
+# The page of our own (emscripten's HTML output would need htmlmin), its web
+# app manifest and icons (the game's icon in larger squares).
 configure_file(${CMAKE_SOURCE_DIR}/src/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/src/web/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
+find_program(FIZZWICK_PYTHON NAMES python3 REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
+  COMMAND ${FIZZWICK_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/icons.py
+          ${CMAKE_SOURCE_DIR}/data/images/icon.png ${CMAKE_BINARY_DIR} 192 512
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/images/icon.png ${CMAKE_SOURCE_DIR}/tools/web/icons.py
+  COMMENT "Web app icons"
+  VERBATIM)
+add_custom_target(web_icons ALL DEPENDS ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png)
+add_dependencies(fizzwick web_icons)
+# The service worker's cache is named for what the page's files hold, so it is
+# written on every build, once they are all there (a changed page alone links nothing).
+add_custom_target(web_cache ALL
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/src/web/sw.js -DOUT=${CMAKE_BINARY_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/web-cache.cmake
+  VERBATIM)
+add_dependencies(web_cache fizzwick web_icons)
 
 # The music on libxmp, under node on the real modules (ctest in the web build).
 add_executable(web_music_test tests/web/music_test.cpp src/web/music.cpp)

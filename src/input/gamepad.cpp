@@ -57,6 +57,14 @@ static const PadLayout game_controller_layout = {
     0, 1,
 };
 
+// The browser's Gamepad API in its standard layout, the same for every pad it
+// knows: the d-pad as buttons 12 to 15.
+static const PadLayout standard_layout = {
+    "standard",
+    {   0, 1, 2, 3, 4, 5, 8,   9,    10, 12, 13,  14,  15 },
+    0, 1,
+};
+
 // Pads whose own numbering differs from the common one, by a part of their name.
 struct NamedPad {
     const char *part;  // matched without regard to case
@@ -183,6 +191,19 @@ static void apply_mapping(const char *mapping)
     }
 }
 
+// Reads joystick 0 with the chosen layout (null: not at all), nothing held.
+static int start_pad(const PadLayout *chosen)
+{
+    pad_on = chosen != nullptr;
+    stick_x = stick_y = 0;
+    hat = SDL_HAT_CENTERED;
+    memset(dpad, 0, sizeof dpad);
+    held_direction = NO_DIRECTION;
+    if (pad_on)
+        layout = *chosen;
+    return pad_on;
+}
+
 const PadLayout *gamepad_setup(const char *name, int buttons, int axes, int hats)
 {
     const char *compat = getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
@@ -194,16 +215,16 @@ const PadLayout *gamepad_setup(const char *name, int buttons, int axes, int hats
     if (chosen == nullptr && name != nullptr && mapping != nullptr && *mapping != '\0')
         chosen = &common_layout;
 
-    pad_on = chosen != nullptr;
-    stick_x = stick_y = 0;
-    hat = SDL_HAT_CENTERED;
-    memset(dpad, 0, sizeof dpad);
-    held_direction = NO_DIRECTION;
-    if (!pad_on)
+    if (!start_pad(chosen))
         return nullptr;
-    layout = *chosen;
     if (mapping != nullptr)
         apply_mapping(mapping);
+    return &layout;
+}
+
+const PadLayout *gamepad_setup_standard()
+{
+    start_pad(&standard_layout);
     return &layout;
 }
 

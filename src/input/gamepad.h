@@ -41,6 +41,11 @@ const PadLayout *pad_layout_for(const char *name, int buttons, int axes, int hat
 // null when joystick 0's events pass untouched.
 const PadLayout *gamepad_setup(const char *name, int buttons, int axes, int hats);
 
+// Reads the pad events that follow in the browser's standard layout (the
+// Gamepad API's numbering; the web layer sends them), whatever joystick 0 is.
+// Returns that layout.
+const PadLayout *gamepad_setup_standard();
+
 // The filter's part: a button, axis or hat event of a pad is replaced by the
 // console button presses and releases it means and dropped (returns 0); every
 // other event is not the pad's (returns 1).

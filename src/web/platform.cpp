@@ -3,8 +3,10 @@
 // its turn to draw, play sound and deliver keys.
 #include "frame/platform.h"
 #include "input/controls.h"
+#include "input/gamepad.h"
 #include "frame/optionsfile.h"
 #include <emscripten.h>
+#include <cstdlib>
 #include <cstring>
 
 // Called by the page for every key press and release (never for a repeat):
@@ -25,6 +27,74 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key(int code, int down)
     return 1;
 }
 
+// Hands an event the page made to the input layer, and queues it when the
+// layer passes it on.
+static void send_event(SDL_Event *event)
+{
+    if (desktop_event_filter(event))
+        SDL_PushEvent(event);
+}
+
+// Called by the page for a finger on the canvas, in game pixels (the page maps
+// it through the canvas's own rectangle, so scrolling and zoom never move it):
+// the pointer moves there, and with press 1 the left button is pressed there
+// (a tap), as a mouse would.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pointer(int x, int y, int press)
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    send_event(&event);
+    // Where the game was told the finger is (the browser test reads it).
+    EM_ASM({ Module['pointerSeen'] = ([$0, $1]); }, x, y);
+    if (!press)
+        return;
+    memset(&event, 0, sizeof event);
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = SDL_PRESSED;
+    event.button.x = x;
+    event.button.y = y;
+    send_event(&event);
+}
+
+// Called by the page when the tab is hidden or the window loses the focus: the
+// same focus loss as a desktop window's, which pauses a running game.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_focus_lost()
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    event.type = SDL_ACTIVEEVENT;
+    event.active.gain = 0;
+    event.active.state = SDL_APPINPUTFOCUS;
+    send_event(&event);
+}
+
+// Called by the page, which reads the Gamepad API every frame, for each change
+// of a pad's button (its standard-layout number) or of axis 0 or 1 (value
+// -32767..32767); the desktop's pad layer turns them into console buttons.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pad_button(int button, int down)
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    event.jbutton.button = (Uint8)button;
+    event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    send_event(&event);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pad_axis(int axis, int value)
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    event.type = SDL_JOYAXISMOTION;
+    event.jaxis.axis = (Uint8)axis;
+    event.jaxis.value = (Sint16)value;
+    send_event(&event);
+}
+
 static int started = 0;  // the settings have been read and may be written
 
 // Called by the page when it is closed or reloaded: the settings are written, as
@@ -38,6 +108,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_page_closing()
 void install_controls()
 {
     started = 1;
+    // The page reads the pads itself; emscripten's SDL would poll them too
+    // whenever its joystick flag is set, and every press would arrive twice.
+    SDL_JoystickEventState(SDL_IGNORE);
+    gamepad_setup_standard();
+    // emscripten's libc keeps rand(), which the game draws from, apart from
+    // srandom(); SDL_GetTicks() is nearly the same here on every load, so the
+    // time of day makes each load a game of its own.
+    unsigned seed = SDL_GetTicks() ^ (unsigned)EM_ASM_INT({ return (Date.now() * 1000 + performance.now() * 1000) >>> 0; });
+    srand(seed);
     // Keys come through web_key, so SDL's own key handling stays off
     // (the page sets doNotCaptureKeyboard) and nothing repeats. The music joins
     // the mixer's audio output, which Mix_OpenAudio has opened by now.

@@ -12,8 +12,33 @@
     FS.writeFile(to, FS.readFile(from));
   }
 
+  // Where the saves are kept: IndexedDB; without it (some privacy modes)
+  // localStorage alone; without both, memory for as long as the page is open.
+  var store = 'indexeddb';
+  try {
+    if (!window.indexedDB) store = 'localstorage';
+  } catch (e) { store = 'localstorage'; }
+  if (store === 'localstorage') {
+    try {
+      localStorage.setItem('fizzwick-probe', '1');
+      localStorage.removeItem('fizzwick-probe');
+    } catch (e) { store = 'memory'; }
+  }
+  function tellStore() {
+    var text = store === 'localstorage' ?
+      'This browser offers no IndexedDB here: your settings and best score are kept in its local storage.' :
+      store === 'memory' ? 'This browser keeps nothing for this page: your settings and best score are lost when the page closes.' : '';
+    if (text && Module['onStorage']) Module['onStorage'](text, store === 'memory');
+  }
+  function refused(what) {
+    err('Warning: the settings or the best score could not be kept: ' + what);
+    if (Module['onStorage'])
+      Module['onStorage']('The browser refused to keep your settings or best score (its storage for this page is full or blocked).', true);
+  }
+
   // A save waits in localStorage, which is written at once, until IndexedDB has
-  // it: a page closed or reloaded right after a save loses nothing.
+  // it: a page closed or reloaded right after a save loses nothing. Without
+  // IndexedDB it stays there.
   var PENDING = 'fizzwick-pending:';
   function pendingSaves() {
     var found = {};
@@ -25,12 +50,18 @@
     } catch (e) { /* no localStorage: IndexedDB alone */ }
     return found;
   }
+  // 1 when the file is in localStorage (or there is no such file).
   function keepPending(name) {
+    var bytes;
     try {
-      var bytes = FS.readFile(HOME + '/' + name), text = '';
-      for (var i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
+      bytes = FS.readFile(HOME + '/' + name);
+    } catch (e) { return 1; }
+    var text = '';
+    for (var i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
+    try {
       localStorage.setItem(PENDING + name, text);
-    } catch (e) { /* no file, or no localStorage */ }
+      return 1;
+    } catch (e) { return 0; }
   }
   function dropPending(found) {
     try {
@@ -39,11 +70,12 @@
       });
     } catch (e) { /* no localStorage */ }
   }
-  function syncSaves() {
+  function syncSaves(pendingKept) {
     var pending = pendingSaves();
     FS.syncfs(false, function (error) {
       if (error) {
-        err('Warning: the settings or the best score could not be kept: ' + error);
+        if (pendingKept) err('Warning: IndexedDB refused the saves, which stay in localStorage: ' + error);
+        else refused(error);
       } else {
         dropPending(pending);
         Module['savesSynced']++;
@@ -52,17 +84,23 @@
   }
 
   Module['savesSynced'] = 0;
+  Module['saveStore'] = store;
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
     FS.mkdirTree(HOME);
     FS.mkdir(SAVES);
-    FS.mount(IDBFS, {}, SAVES);
+    if (store === 'indexeddb') FS.mount(IDBFS, {}, SAVES);
     FS.chdir(HOME);
     addRunDependency('fizzwick-saves');
     // The game reads and writes its files in its own folder, on the same rules as
-    // on the desktop; they are copied in from IndexedDB before it starts ...
-    FS.syncfs(true, function (error) {
-      if (error) err('Warning: the saved settings and best score could not be read: ' + error);
+    // on the desktop; they are copied in from the store before it starts ...
+    function copyIn(error) {
+      if (error) {
+        // IndexedDB there but refusing (a privacy mode): localStorage alone.
+        err('Warning: the saved settings and best score could not be read: ' + error);
+        store = Module['saveStore'] = 'localstorage';
+        try { localStorage.getItem(PENDING); } catch (e) { store = Module['saveStore'] = 'memory'; }
+      }
       var pending = pendingSaves();
       SAVED_FILES.forEach(function (name) {
         if (pending[name] !== undefined) {
@@ -72,18 +110,28 @@
         }
         copyFile(SAVES + '/' + name, HOME + '/' + name);
       });
-      if (Object.keys(pending).length) syncSaves();
+      if (store === 'indexeddb' && Object.keys(pending).length) syncSaves(true);
+      tellStore();
       removeRunDependency('fizzwick-saves');
-    });
+    }
+    if (store === 'indexeddb') FS.syncfs(true, copyIn);
+    else copyIn(null);
   });
 
-  // ... and copied out to IndexedDB after every save.
+  // ... and copied out after every save.
   Module['onSavesWritten'] = function () {
+    var kept = 1;
     SAVED_FILES.forEach(function (name) {
       copyFile(HOME + '/' + name, SAVES + '/' + name);
-      keepPending(name);
+      if (store !== 'memory') kept &= keepPending(name);
     });
-    syncSaves();
+    if (store === 'indexeddb') {
+      syncSaves(kept);
+    } else if (store === 'localstorage' && !kept) {
+      refused('localStorage is full');
+    } else {
+      Module['savesSynced']++;
+    }
   };
 
   // Closing or reloading the page ends the run as closing the window does on the
@@ -91,6 +139,50 @@
   window.addEventListener('pagehide', function () {
     if (Module['calledRun'] && Module['_web_page_closing']) Module['_web_page_closing']();
   });
+
+  // The page's audio output: everything emscripten's mixer and the music send
+  // to the speakers goes through one gain, which mutes it, and an analyser,
+  // which tells what left the page.
+  var outputs = [];
+  var connect = typeof AudioNode !== 'undefined' ? AudioNode.prototype.connect : null;
+  var muted = !!Module['startMuted'];
+  function outputOf(context) {
+    for (var i = 0; i < outputs.length; i++) if (outputs[i].context === context) return outputs[i];
+    var gain = context.createGain(), analyser = context.createAnalyser();
+    gain.gain.value = muted ? 0 : 1;
+    analyser.fftSize = 2048;
+    connect.call(gain, analyser);
+    connect.call(analyser, context.destination);
+    var output = {context: context, gain: gain, analyser: analyser, samples: new Float32Array(2048)};
+    outputs.push(output);
+    return output;
+  }
+  if (connect) {
+    AudioNode.prototype.connect = function (target) {
+      if (typeof AudioDestinationNode !== 'undefined' && target instanceof AudioDestinationNode) {
+        var output = outputOf(target.context);
+        if (this !== output.analyser) {
+          var rest = Array.prototype.slice.call(arguments, 1);
+          return connect.apply(this, [output.gain].concat(rest));
+        }
+      }
+      return connect.apply(this, arguments);
+    };
+  }
+  Module['muted'] = function () { return muted; };
+  Module['setMuted'] = function (on) {
+    muted = !!on;
+    outputs.forEach(function (output) { output.gain.gain.value = muted ? 0 : 1; });
+  };
+  // The loudest sample of the last moment that left the page, 0..1.
+  Module['outputLevel'] = function () {
+    var peak = 0;
+    outputs.forEach(function (output) {
+      output.analyser.getFloatTimeDomainData(output.samples);
+      for (var i = 0; i < output.samples.length; i++) peak = Math.max(peak, Math.abs(output.samples[i]));
+    });
+    return peak;
+  };
 
   // The music: libxmp renders into a script processor on the mixer's audio context.
   var music = null;

@@ -155,6 +155,28 @@ TEST_F(Gamepad, ButtonTablePerLayout)
     }
 }
 
+// The browser's pads (the Gamepad API's standard layout, sent by the web layer)
+// by the same positions; the d-pad is buttons 12 to 15 there.
+TEST_F(Gamepad, StandardLayoutOfTheBrowser)
+{
+    gamepad_setup("Microsoft X-Box 360 pad", 11, 6, 1);  // whatever joystick 0 was
+    ASSERT_NE(gamepad_setup_standard(), nullptr);
+    // a   b   x   y   LB  RB  LT  RT  back start LS  RS  up down left right home
+    const int to_console[17] = {13, 11, 14, 15, 10, 12, -1, -1, 9, 8, 18, -1, 0, 4, 2, 6, -1};
+    for (int b = 0; b < 17; b++) {
+        SCOPED_TRACE(b);
+        int want = to_console[b];
+        EXPECT_EQ(through_filter(joy_button(b, true)), want < 0 ? "" : "+" + std::to_string(want));
+        EXPECT_EQ(through_filter(joy_button(b, false)), want < 0 ? "" : "-" + std::to_string(want));
+    }
+    EXPECT_EQ(through_filter(joy_button(12, true)), "+0");   // d-pad up, then left too
+    EXPECT_EQ(through_filter(joy_button(14, true)), "-0 +1");
+    EXPECT_EQ(through_filter(joy_axis(0, 32767)), "-1 +0");  // the stick right: left and right cancel
+    EXPECT_EQ(through_filter(joy_button(14, false)), "-0 +7");
+    EXPECT_EQ(through_filter(joy_button(12, false)), "-7 +6");
+    EXPECT_EQ(through_filter(joy_axis(0, 0)), "-6");
+}
+
 TEST_F(Gamepad, StickHatAndDpadMakeOneDirectionWithDiagonals)
 {
     gamepad_setup("Microsoft X-Box 360 pad", 11, 6, 1);

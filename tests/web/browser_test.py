@@ -34,6 +34,7 @@ from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser, Failure  # noqa: E402
+import device_test  # noqa: E402
 
 KEYS = {  # KeyboardEvent.keyCode and key names
     "Enter": 13, "Space": 32, "Escape": 27, "Tab": 9, "ArrowLeft": 37, "ArrowRight": 39,
@@ -150,7 +151,15 @@ def desktop_references(native_build, data, out):
         game = desktop.phases(2.0)
         for i, image in enumerate(game):
             image.save(os.path.join(out, "desktop-game-%d.png" % i))
-        return title, game
+        desktop.tap("Escape")                 # a game of no score: back to the title
+        desktop.steady()
+        for _ in range(3):
+            desktop.tap("Down")
+        desktop.tap("Return")
+        time.sleep(0.5)
+        options = desktop.steady()
+        options.save(os.path.join(out, "desktop-options.png"))
+        return title, game, options
     finally:
         desktop.close()
 
@@ -314,6 +323,18 @@ SEED_SCORE = """new Promise(function (done, fail) {
 })"""
 
 
+NO_INDEXEDDB = "Object.defineProperty(window, 'indexedDB', {value: undefined});"
+FULL_STORAGE = """(function (setItem) {
+  Storage.prototype.setItem = function (key) {
+    if (String(key).indexOf('fizzwick-pending:') === 0)
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    return setItem.apply(this, arguments);
+  };
+})(Storage.prototype.setItem);"""
+NO_LOCALSTORAGE = ("Object.defineProperty(window, 'localStorage', "
+                   "{get: function () { throw new DOMException('denied', 'SecurityError'); }});")
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -327,8 +348,13 @@ def main():
             raise Failure("no %s in %s" % (name, web))
 
     log("== desktop screens under Xvfb")
-    title, game_start = desktop_references(native, os.path.join(source, "data"), out)
-    log("   title, and %d phases of a game start" % len(game_start))
+    title, game_start, options = desktop_references(native, os.path.join(source, "data"), out)
+    log("   title, %d phases of a game start, options" % len(game_start))
+    refs = {"title": title, "game": game_start, "options": options, "seed_score": SEED_SCORE}
+    devices = device_test.run(web, os.path.join(source, "data"), out, refs, Page, to_16_bit, PROBE) \
+        if os.environ.get("BROWSER_TEST_PART") != "desktop" else None
+    if os.environ.get("BROWSER_TEST_PART") == "devices":
+        return
 
     server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=web))
     server.daemon_threads = True
@@ -461,6 +487,56 @@ def main():
             raise Failure("Exit did not show the goodbye (page says %r)" % goodbye)
         page.shot("browser-exit")
 
+        log("== a random game each load")
+        draws = []
+        for _ in range(2):
+            browser.send("Page.reload", ignoreCache=False)
+            time.sleep(0.3)
+            page.wait_for([title], "title for the random draws")
+            draws.append(browser.evaluate("[Module._rand(), Module._rand(), Module._rand()]"))
+        if draws[0] == draws[1]:
+            raise Failure("two loads drew the same numbers: %s" % draws[0])
+        log("   first draws %s, then %s" % tuple(draws))
+
+        log("== without IndexedDB, then with a full local storage, then without any storage")
+        for script, words, problem in (
+                (NO_INDEXEDDB, "local storage", False),
+                (NO_INDEXEDDB + FULL_STORAGE, "refused", True),
+                (NO_INDEXEDDB + NO_LOCALSTORAGE, "lost when the page closes", True)):
+            added = browser.send("Page.addScriptToEvaluateOnNewDocument", source=script)
+            browser.send("Page.reload", ignoreCache=False)
+            time.sleep(0.3)
+            page.wait_for([title], "title with " + words)
+            page.tap("Equal", 0.3)
+            browser.evaluate("Module._web_page_closing(); true")   # as when the page closes
+            said = browser.evaluate("[document.getElementById('where').textContent,"
+                                    " document.getElementById('where').className]")
+            if words not in said[0] or (said[1] == "problem") != problem:
+                raise Failure("the page says %r where it should say %r" % (said[0], words))
+            if words == "local storage":
+                page.tap("Minus", 0.3)
+                browser.evaluate("Module._web_page_closing(); true")
+                written = browser.evaluate("FS.readFile('fizzwick.dat', {encoding: 'utf8'})")
+                browser.send("Page.reload", ignoreCache=False)
+                time.sleep(0.3)
+                page.wait_for([title], "title with local storage only, reloaded")
+                kept = browser.evaluate("FS.readFile('fizzwick.dat', {encoding: 'utf8'})")
+                if kept != written:
+                    raise Failure("local storage did not keep the settings:\n" + kept)
+            browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=added["identifier"])
+            log("   %s" % said[0])
+
+        log("== opened as a file")
+        browser.send("Page.navigate", url="file://" + os.path.join(web, "index.html"))
+        time.sleep(1.0)
+        said = browser.evaluate("document.getElementById('message').textContent")
+        if "python3 -m http.server" not in said:
+            raise Failure("opened as a file the page says %r" % said)
+        page.shot("browser-file")
+        browser.send("Page.navigate", url=url)
+        time.sleep(0.3)
+        page.wait_for([title], "title after the file")
+
         log("== a browser without Web Audio, then without WebAssembly")
         hidden = browser.send("Page.addScriptToEvaluateOnNewDocument",
                               source="delete window.AudioContext; delete window.webkitAudioContext;")
@@ -498,6 +574,12 @@ def main():
         log("   game frames %s: %d intervals, median %.1f ms, p99 %.1f ms" % ((what,) + figures[phase]))
     log("   sizes: " + ", ".join("%s %d KiB" % (n, s // 1024) for n, s in sizes.items()) +
         "; together %.2f MiB, gzipped %.2f MB" % (sum(sizes.values()) / 1048576, packed / 1e6))
+    if devices:
+        log("   first visit (nothing cached, the server compressing) to the lit title: %.2f s at "
+            "1.6 Mbit/s with 560 ms round trips (target 7 s), %.2f s at 9 Mbit/s (target 2 s)"
+            % (devices["slow"], devices["fast"]))
+        log("   taps land within %d game pixels in portrait, %d in landscape (target 2)"
+            % (devices["portrait"], devices["landscape"]))
     log("== browser test passed")
 
 

@@ -20,14 +20,14 @@ class Failure(Exception):
 
 
 class Browser:
-    def __init__(self, chromium="chromium", log=None):
+    def __init__(self, chromium="chromium", log=None, flags=()):
         self.profile = tempfile.mkdtemp(prefix="fizzwick-chromium-")
         flags = [
             "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update",
             "--disable-sync", "--user-data-dir=" + self.profile,
-            "--remote-debugging-port=0", "--window-size=1100,800", "about:blank",
-        ]
+            "--remote-debugging-port=0", "--window-size=1100,800",
+        ] + list(flags) + ["about:blank"]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
         self.log = log or open(os.devnull, "w")
@@ -87,6 +87,16 @@ class Browser:
         """Presses or lets go of the key with that KeyboardEvent.keyCode."""
         self.send("Input.dispatchKeyEvent", type="rawKeyDown" if down else "keyUp",
                   windowsVirtualKeyCode=code, nativeVirtualKeyCode=code, key=name, code=name)
+
+    def touch(self, kind, x=None, y=None):
+        """A finger (one only) starts, moves or ends at CSS pixel (x, y) of the page."""
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
+        self.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def tap(self, x, y, hold=0.06):
+        self.touch("touchStart", x, y)
+        time.sleep(hold)
+        self.touch("touchEnd")
 
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", format="png")["data"]

@@ -1,0 +1,496 @@
+"""The web build as players on phones, tablets and pads meet it (part of the
+browser test; browser_test.py runs it after the desktop-browser part).
+
+In chromium's device emulation (mobile, touch, device scale 3) at 390x844 and
+844x390, and a tablet at 1024x768: the picture fills the screen's width (at
+least 95%) or height with the touch controls in view and nothing to scroll;
+taps land where the finger is; a game is started, steered, fired, paused,
+resumed and left by touch alone; a best score is signed by touch; sound starts
+with the first tap; a scripted standard pad (navigator.getGamepads) plays and
+may come and go; a hidden tab pauses the game and its sound; mute silences the
+page and is kept; full screen is offered; the page is installable and plays
+with the server stopped. Prints the first-visit times on slow links.
+"""
+import gzip
+import http.server
+import io
+import os
+import socketserver
+import threading
+import time
+
+from PIL import Image
+
+from cdp import Browser, Failure
+
+PHONE_FLAGS = [
+    # Sound waits for a gesture as on a phone, and a hidden tab keeps running as
+    # a phone's audible tab does, so that the test sees what the page does there.
+    "--autoplay-policy=document-user-activation-required",
+    "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+    "--disable-backgrounding-occluded-windows",
+]
+TITLE_ITEMS = ["one-player", "two-players", "two-player-vs", "options", "highscore", "exit"]
+
+# A standard pad the test holds: window.testPad.buttons[i] and .axes, plugged in
+# or out with window.testPad.connected.
+TEST_PAD = """window.testPad = {id: 'Test pad (STANDARD GAMEPAD)', index: 0, mapping: 'standard',
+  connected: false, timestamp: 0, axes: [0, 0, 0, 0],
+  buttons: Array.from({length: 17}, function () { return {pressed: false, touched: false, value: 0}; })};
+navigator.getGamepads = function () { return [window.testPad.connected ? window.testPad : null, null, null, null]; };"""
+PAD = {"a": 0, "b": 1, "start": 9, "down": 13}
+
+
+def log(text):
+    print(text, flush=True)
+
+
+class CompressingHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the folder, gzip-compressed for a browser that accepts it."""
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript",
+                             ".webmanifest": "application/manifest+json"})
+    packed = {}
+
+    def do_GET(self):
+        path = self.translate_path(self.path.split("?", 1)[0])
+        if "gzip" not in self.headers.get("Accept-Encoding", "") or not os.path.isfile(path):
+            return super().do_GET()
+        key = (path, os.path.getmtime(path))
+        if key not in self.packed:
+            self.packed[key] = gzip.compress(open(path, "rb").read(), 6)
+        body = self.packed[key]
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+class Server:
+    """The build folder on a port that stays the same when it is stopped and started."""
+    def __init__(self, folder, port=0):
+        socketserver.ThreadingTCPServer.allow_reuse_address = True
+        self.folder = folder
+        self.httpd = socketserver.ThreadingTCPServer(
+            ("127.0.0.1", port), lambda *a: CompressingHandler(*a, directory=folder))
+        self.httpd.daemon_threads = True
+        self.port = self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def title_items(data):
+    """The title menu's items as (left, top, width, height) in game pixels, as the title lays them out."""
+    sizes = [Image.open(os.path.join(data, "images", "title", name + ".png")).size for name in TITLE_ITEMS]
+    box_w = max(w for w, _ in sizes) + 4
+    box_h = sum(h for _, h in sizes)
+    del box_w
+    y = (640 - box_h) // 2 + 2
+    items = []
+    for w, h in sizes:
+        items.append(((640 - w) // 2, y, w, h))
+        y += h
+    return dict(zip(TITLE_ITEMS, items))
+
+
+def paused_mask(data, to_16_bit):
+    """The pause picture's opaque pixels, where the game draws it (centred)."""
+    image = to_16_bit(Image.open(os.path.join(data, "images", "game", "paused.png")))
+    w, h = image.size
+    left, top = (640 - w) // 2, (480 - h) // 2
+    return [((left + x, top + y), image.getpixel((x, y))) for y in range(h) for x in range(w)
+            if image.getpixel((x, y)) != (248, 252, 248)]
+
+
+class Phone:
+    """The page in one device's emulation, driven by touch."""
+    def __init__(self, browser, page, data):
+        self.browser = browser
+        self.page = page
+        self.items = title_items(data)
+        self.mask = None
+
+    def emulate(self, width, height, scale=3):
+        self.browser.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                          deviceScaleFactor=scale, mobile=True)
+        self.browser.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.size = (width, height)
+
+    def rect(self, selector):
+        return self.browser.evaluate("(function (r) { return [r.left, r.top, r.width, r.height]; })"
+                                     "(document.querySelector(%r).getBoundingClientRect())" % selector)
+
+    def finger(self, gx, gy):
+        """CSS pixel of game pixel (gx, gy), at its middle."""
+        left, top, width, height = self.rect("#canvas")
+        return left + (gx + 0.5) * width / 640, top + (gy + 0.5) * height / 480
+
+    def tap_game(self, gx, gy, hold=0.06):
+        self.browser.tap(*self.finger(gx, gy), hold=hold)
+
+    def tap_item(self, name):
+        left, top, w, h = self.items[name]
+        self.tap_game(left + w // 2, top + h // 2)
+
+    def press(self, label, pause=0.25):
+        """Taps the touch control whose text begins with label."""
+        x, y = self.browser.evaluate(
+            "(function () { var b = Array.from(document.querySelectorAll('#touch button, #page-buttons button'))"
+            ".find(function (b) { return b.textContent.indexOf(%r) === 0; });"
+            "var r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()" % label)
+        self.browser.tap(x, y, hold=0.1)
+        time.sleep(pause)
+
+    def check_layout(self, name, least_width=0.0):
+        """The picture and the touch controls inside the viewport, nothing to scroll."""
+        view_w, view_h = self.size
+        left, top, width, height = self.rect("#canvas")
+        facts = self.browser.evaluate(
+            "[document.documentElement.scrollWidth, document.documentElement.scrollHeight, scrollX, scrollY,"
+            " Array.from(document.querySelectorAll('#touch button, #page-buttons button:not([hidden])'))"
+            ".map(function (b) { var r = b.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; }),"
+            " document.getElementById('touch').hidden]")
+        scroll_w, _, sx, sy, buttons, touch_hidden = facts
+        problems = []
+        if abs(width / height - 4 / 3) > 0.01:
+            problems.append("aspect %.3f" % (width / height))
+        if left < 0 or top < 0 or left + width > view_w + 0.5 or top + height > view_h + 0.5:
+            problems.append("picture at %s outside %dx%d" % ((left, top, width, height), view_w, view_h))
+        if width < least_width * view_w:
+            problems.append("picture %.0f px wide, under %.0f%% of %d" % (width, least_width * 100, view_w))
+        if touch_hidden:
+            problems.append("no touch controls")
+        for b in buttons:
+            if b[0] < 0 or b[1] < 0 or b[2] > view_w + 0.5 or b[3] > view_h + 0.5:
+                problems.append("a control at %s is out of view" % b)
+            if b[3] - b[1] < 44 or b[2] - b[0] < 44:
+                problems.append("a control of %.0fx%.0f px" % (b[2] - b[0], b[3] - b[1]))
+            if not (b[2] <= left or b[0] >= left + width or b[3] <= top or b[1] >= top + height):
+                problems.append("a control at %s covers the picture" % b)
+        if scroll_w > view_w or sx or sy:
+            problems.append("the page scrolls (width %d, at %d,%d)" % (scroll_w, sx, sy))
+        if problems:
+            raise Failure("%s: %s" % (name, "; ".join(problems)))
+        log("   %s: picture %.0fx%.0f at %.0f,%.0f; %d controls in view, none under 44 px"
+            % (name, width, height, left, top, len(buttons)))
+
+    def paused(self):
+        """1 when the pause picture stands on the canvas."""
+        image = self.page.canvas()
+        same = sum(1 for place, colour in self.mask if image.getpixel(place) == colour)
+        return same >= 0.99 * len(self.mask)
+
+    def wait_paused(self, wanted, what, seconds=5):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if self.paused() == wanted:
+                return
+            time.sleep(0.1)
+        raise Failure("%s: the pause screen %s" % (what, "never came" if wanted else "stayed"))
+
+    def buckets(self):
+        return self.browser.evaluate("fizzwickProbe()")[1]
+
+    def pointer_lands(self, what):
+        """A finger put down at known game pixels reaches the game there (within 2)."""
+        worst = 0
+        for gx, gy in ((37, 61), (320, 240), (601, 447)):
+            self.browser.evaluate("Module.pointerSeen = null; true")
+            x, y = self.finger(gx, gy)
+            self.browser.touch("touchStart", x, y)
+            time.sleep(0.05)
+            seen = self.browser.evaluate("Module.pointerSeen")
+            # Drawn away before it is lifted: no tap, so no menu item is chosen.
+            self.browser.touch("touchMove", *self.finger(2, 2))
+            self.browser.touch("touchEnd")
+            time.sleep(0.05)
+            if not seen:
+                raise Failure("%s: a touch reached no game pixel" % what)
+            worst = max(worst, abs(seen[0] - gx), abs(seen[1] - gy))
+        if worst > 2:
+            raise Failure("%s: a touch landed %d game pixels from the finger" % (what, worst))
+        return worst
+
+
+def play_by_touch(phone, seconds=60, play_for=4):
+    """Fires with a tap and follows the lowest bomb with a finger until a catch."""
+    page, browser = phone.page, phone.browser
+    browser.evaluate(page.probe)
+    browser.evaluate("fizzwickProbe()")
+    phone.tap_game(320, 300)                 # fire: the wave starts
+    start = time.time()
+    x, y = phone.finger(320, 420)
+    browser.touch("touchStart", x, y)
+    caught = False
+    while time.time() < start + seconds:
+        changed, buckets, target = browser.evaluate("fizzwickProbe()")
+        caught = caught or changed
+        if caught and time.time() > start + play_for:
+            browser.touch("touchEnd")
+            return
+        if target is not None:
+            x, y = phone.finger(int(target), 420)
+            browser.touch("touchMove", x, y)
+        time.sleep(0.05)
+    browser.touch("touchEnd")
+    raise Failure("no bomb caught by touch in %d s" % seconds)
+
+
+def first_visit(browser, page, url, origin, title, download, latency, what):
+    """Seconds from navigating with nothing cached to the lit title, on an emulated link."""
+    browser.send("Storage.clearDataForOrigin", origin=origin, storageTypes="all")
+    browser.send("Network.clearBrowserCache")
+    browser.send("Network.emulateNetworkConditions", offline=False, latency=latency,
+                 downloadThroughput=download / 8, uploadThroughput=download / 8)
+    browser.send("Page.navigate", url=url)
+    seconds, _ = page.wait_for([title], "title on " + what, seconds=60)
+    browser.send("Network.emulateNetworkConditions", offline=False, latency=0,
+                 downloadThroughput=-1, uploadThroughput=-1)
+    return seconds
+
+
+def run(web, data, out, refs, make_page, to_16_bit, probe):
+    """The device part; refs holds the desktop's title, game start phases and options screen."""
+    title, game_start, options = refs["title"], refs["game"], refs["options"]
+    server = Server(web)
+    origin = "http://127.0.0.1:%d" % server.port
+    url = origin + "/index.html"
+    browser = Browser(log=open(os.path.join(out, "chromium-devices.log"), "w"), flags=PHONE_FLAGS)
+    page = make_page(browser, url, out)
+    page.probe = probe
+    phone = Phone(browser, page, data)
+    phone.mask = paused_mask(data, to_16_bit)
+    figures = {}
+    try:
+        browser.send("Network.enable")
+        browser.send("Page.addScriptToEvaluateOnNewDocument", source=TEST_PAD)
+        phone.emulate(390, 844)
+
+        log("== first visits on slow links, the server compressing")
+        figures["slow"] = first_visit(browser, page, url, origin, title, 1.6e6, 560, "1.6 Mbit/s")
+        figures["fast"] = first_visit(browser, page, url, origin, title, 9e6, 40, "9 Mbit/s")
+        log("   the title after %.2f s at 1.6 Mbit/s with 560 ms round trips, %.2f s at 9 Mbit/s"
+            % (figures["slow"], figures["fast"]))
+
+        log("== phone, portrait 390x844")
+        browser.send("Page.reload", ignoreCache=False)
+        page.wait_for([title], "portrait title")
+        phone.check_layout("portrait", least_width=0.95)
+        note = browser.evaluate("document.getElementById('note').textContent")
+        state = browser.evaluate("Module.audioContext.state")
+        if state != "suspended" or "tap" not in note:
+            raise Failure("before a tap the audio output is %r and the page says %r" % (state, note))
+        page.shot("phone-portrait-title")
+        figures["portrait"] = phone.pointer_lands("portrait")
+        state = browser.evaluate("Module.audioContext.state")
+        if state != "running":
+            raise Failure("the audio output is %r after the first tap on the canvas" % state)
+        log("   sound on after the first tap; taps land within %d game pixels" % figures["portrait"])
+
+        # A best score of 0 on file, so that one catch is a new best score.
+        browser.evaluate(refs["seed_score"])
+        browser.send("Page.reload", ignoreCache=False)
+        page.wait_for([title], "portrait title after seeding the score")
+        phone.tap_game(5, 5)                              # sound on, nothing else
+        phone.tap_item("one-player")
+        page.wait_for(game_start, "a game started by a tap", seconds=10)
+        browser.evaluate(page.probe)
+        page.shot("phone-portrait-game")
+        for gx in (150, 470):
+            x, y = phone.finger(320, 420)
+            browser.touch("touchStart", x, y)
+            for step in range(1, 9):
+                browser.touch("touchMove", *phone.finger(320 + (gx - 320) * step // 8, 420))
+                time.sleep(0.03)
+            time.sleep(1.5)
+            browser.touch("touchEnd")
+            buckets = phone.buckets()
+            middle = (buckets[0] + buckets[1]) / 2 if buckets else None
+            if middle is None or abs(middle - gx) > 12:
+                raise Failure("a drag to x %d left the stack at %s" % (gx, middle))
+            if browser.evaluate("fizzwickProbe()")[2] is not None:
+                raise Failure("a drag fired: bombs fall")
+        log("   a drag moves the stack under the finger and fires nothing")
+
+        phone.press("Pause", 0.5)
+        phone.wait_paused(True, "Pause tapped")
+        page.shot("phone-portrait-pause")
+        phone.press("Pause", 0.5)
+        phone.wait_paused(False, "Pause tapped again")
+
+        play_by_touch(phone)
+        log("   fired by a tap, a bomb caught by a dragging finger")
+        phone.press("Back", 1.5)                          # a new best score: the name entry
+        for label in ("\u25b6", "\u25b6", "Add", "\u25c0", "Add", "Add", "Delete"):
+            phone.press(label, 0.3)                       # C, B, B, then delete one B
+        synced = browser.evaluate("Module.savesSynced")
+        page.shot("phone-portrait-name")
+        phone.press("Pause", 0.5)                         # done
+        deadline = time.time() + 10
+        while browser.evaluate("Module.savesSynced") <= synced:
+            if time.time() > deadline:
+                raise Failure("the name signed by touch was never saved")
+            time.sleep(0.1)
+        record = browser.evaluate("Array.from(FS.readFile('highscore.dat'))")
+        name = bytes(record[:16]).split(b"\0")[0].decode()
+        if name != "CB":
+            raise Failure("the name signed by touch is %r, not 'CB'" % name)
+        log("   %s signed by touch" % name)
+        page.wait_for([title], "title after the name entry by touch")
+
+        phone.tap_item("options")
+        page.wait_for([options], "options by a tap in portrait")
+        page.shot("phone-portrait-options")
+        phone.press("Back", 0.5)
+        page.wait_for([title], "title after options by touch")
+
+        log("== phone, landscape 844x390")
+        phone.emulate(844, 390)
+        time.sleep(0.5)
+        phone.check_layout("landscape")
+        page.shot("phone-landscape-title")
+        figures["landscape"] = phone.pointer_lands("landscape")
+        phone.tap_item("options")
+        page.wait_for([options], "options by a tap in landscape")
+        page.shot("phone-landscape-options")
+        phone.press("Back", 0.5)
+        page.wait_for([title], "title after options in landscape")
+        phone.tap_item("one-player")
+        page.wait_for(game_start, "a game started by a tap in landscape", seconds=10)
+        page.shot("phone-landscape-game")
+
+        log("== the hidden tab pauses the game and its sound")
+        other = browser.send("Target.createTarget", url="about:blank")["targetId"]
+        time.sleep(0.5)
+        seen = browser.evaluate("[document.visibilityState, Module.audioContext.state]")
+        if seen != ["hidden", "suspended"]:
+            raise Failure("with another tab in front the page is %s, its audio %s" % tuple(seen))
+        phone.wait_paused(True, "the tab hidden")
+        browser.send("Target.closeTarget", targetId=other)
+        time.sleep(0.5)
+        state = browser.evaluate("Module.audioContext.state")
+        if state != "running":
+            raise Failure("the audio output is %r when the tab is back" % state)
+        phone.wait_paused(True, "the tab back in front")     # the player resumes, not the page
+        page.shot("phone-landscape-pause")
+        phone.press("Back", 1.0)                              # leave the game
+        page.wait_for([title], "title after leaving a game by touch")
+        log("   hidden: paused, sound suspended; back: sound on, still paused")
+
+        log("== tablet 1024x768")
+        phone.emulate(1024, 768, scale=2)
+        time.sleep(0.5)
+        phone.check_layout("tablet")
+        page.shot("tablet-title")
+
+        log("== a standard pad, plugged in while the page runs")
+        phone.emulate(390, 844)
+        time.sleep(0.3)
+
+        def pad(button, down):
+            browser.evaluate("testPad.buttons[%d].pressed = %s; testPad.buttons[%d].value = %d; true"
+                             % (PAD[button], "true" if down else "false", PAD[button], 1 if down else 0))
+
+        def pad_tap(button, pause=0.3):
+            pad(button, True)
+            time.sleep(0.12)
+            pad(button, False)
+            time.sleep(pause)
+
+        browser.evaluate("testPad.connected = true")
+        time.sleep(0.2)
+        for _ in range(3):
+            pad_tap("down")                      # one step each: the fourth item, options
+        pad_tap("a", 0.5)
+        page.wait_for([options], "options chosen with the pad")
+        pad_tap("b", 0.5)
+        page.wait_for([title], "title after B on the pad")
+        pad_tap("a", 0.5)                        # the title keeps one player lit: a game
+        page.wait_for(game_start, "a game started with the pad", seconds=10)
+        browser.evaluate(page.probe)
+        start = phone.buckets()
+        browser.evaluate("testPad.axes[0] = 1; true")       # the stack starts at the left
+        time.sleep(0.8)
+        moved = phone.buckets()
+        browser.evaluate("testPad.connected = false; true")   # pulled out with the stick held
+        time.sleep(0.3)
+        stopped = phone.buckets()
+        time.sleep(0.6)
+        if not (moved[0] > start[0] and phone.buckets() == stopped):
+            raise Failure("the pad's stick moved the stack %s -> %s, then %s -> %s once it was gone"
+                          % (start, moved, stopped, phone.buckets()))
+        browser.evaluate("testPad.axes[0] = 0; testPad.connected = true; true")
+        time.sleep(0.2)
+        pad_tap("start", 0.5)
+        phone.wait_paused(True, "Start on the pad")
+        pad_tap("b", 1.0)
+        page.wait_for([title], "title after leaving with the pad")
+        log("   steps once a press, the stick steers, a pad pulled out lets go")
+
+        log("== mute")
+        phone.tap_game(5, 5)
+        phone.press("Mute", 0.8)
+        options_before = browser.evaluate("FS.readFile('fizzwick.dat', {encoding: 'utf8'})")
+        peak = max(browser.evaluate("Module.outputLevel()") for _ in range(10) if time.sleep(0.05) is None)
+        music = max(browser.evaluate("Module.musicLevel()") for _ in range(10) if time.sleep(0.05) is None)
+        if peak != 0.0 or music < 0.01:
+            raise Failure("muted, the page's output peaks at %.4f (the music at %.4f)" % (peak, music))
+        browser.send("Page.reload", ignoreCache=False)
+        page.wait_for([title], "title after reloading muted")
+        phone.tap_game(5, 5)
+        kept = browser.evaluate("[Module.muted(), document.getElementById('mute').textContent,"
+                                " FS.readFile('fizzwick.dat', {encoding: 'utf8'})]")
+        if not kept[0] or kept[2] != options_before:
+            raise Failure("mute over a reload: %r (the options file %s)"
+                          % (kept[:2], "unchanged" if kept[2] == options_before else "changed"))
+        phone.press(kept[1], 0.8)
+        peak = max(browser.evaluate("Module.outputLevel()") for _ in range(10) if time.sleep(0.05) is None)
+        if peak < 0.01:
+            raise Failure("unmuted, nothing leaves the page (peak %.4f)" % peak)
+        log("   muted: nothing leaves the page, the volumes stay; kept over a reload")
+
+        log("== full screen")
+        phone.press("Full screen", 0.8)
+        if not browser.evaluate("!!document.fullscreenElement"):
+            raise Failure("the Full screen button did not go full screen")
+        phone.press("Leave full screen", 0.8)
+
+        log("== installable, and offline with the server stopped")
+        errors = browser.send("Page.getInstallabilityErrors")["installabilityErrors"]
+        manifest = browser.send("Page.getAppManifest")
+        if errors or manifest.get("errors"):
+            raise Failure("not installable: %s %s" % (errors, manifest.get("errors")))
+        deadline = time.time() + 20
+        while not browser.evaluate("!!navigator.serviceWorker.controller"):
+            if time.time() > deadline:
+                raise Failure("no service worker controls the page")
+            time.sleep(0.2)
+        server.stop()
+        # Nothing in the browser's own cache either: what loads comes from the service worker.
+        browser.send("Network.clearBrowserCache")
+        browser.send("Page.reload", ignoreCache=False)
+        page.wait_for([title], "title with the server stopped")
+        phone.tap_item("one-player")
+        page.wait_for(game_start, "a game with the server stopped", seconds=10)
+        page.shot("phone-portrait-offline-game")
+        log("   installable; with the server stopped the page loads and a game starts")
+    except Failure:
+        page.shot("failure-devices")
+        import sys
+        print("--- page console:\n" + "\n".join(browser.console()[-40:]), file=sys.stderr)
+        raise
+    finally:
+        browser.close()
+        try:
+            server.stop()
+        except Exception:
+            pass
+    return figures
