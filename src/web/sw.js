@@ -9,8 +9,9 @@ var FILES = [
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    // Past the browser's own cache: the files must be this version's.
-    return cache.addAll(FILES.map(function (file) { return new Request(file, {cache: 'reload'}); }));
+    // Checked with the server: the files must be this version's, but one the
+    // browser has just loaded is not sent again.
+    return cache.addAll(FILES.map(function (file) { return new Request(file, {cache: 'no-cache'}); }));
   }).then(function () { return self.skipWaiting(); }));
 });
 

@@ -182,7 +182,11 @@ class Page:
         self.held = set()
 
     def canvas(self):
-        data = self.browser.evaluate("document.getElementById('canvas').toDataURL('image/png')")
+        """The canvas as it stands, or None while the page has none yet."""
+        data = self.browser.evaluate("(function (c) { return c && c.toDataURL('image/png'); })"
+                                     "(document.getElementById('canvas'))")
+        if not data:
+            return None
         return to_16_bit(Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))))
 
     def wait_for(self, wanted, what, seconds=20):
@@ -190,7 +194,13 @@ class Page:
         start = time.time()
         best = None
         while time.time() - start < seconds:
-            image = self.canvas()
+            try:
+                image = self.canvas()
+            except Failure:
+                image = None                 # the page is being replaced
+            if image is None:
+                time.sleep(0.05)
+                continue
             for picture in wanted:
                 count, box = differing(image, picture)
                 if count == 0:

@@ -248,12 +248,17 @@ def first_visit(browser, page, url, origin, title, download, latency, what):
     """Seconds from navigating with nothing cached to the lit title, on an emulated link."""
     browser.send("Storage.clearDataForOrigin", origin=origin, storageTypes="all")
     browser.send("Network.clearBrowserCache")
+    browser.send("Network.setCacheDisabled", cacheDisabled=True)    # the page's memory cache too
     browser.send("Network.emulateNetworkConditions", offline=False, latency=latency,
                  downloadThroughput=download / 8, uploadThroughput=download / 8)
+    browser.send("Page.navigate", url="about:blank")
+    started = time.time()
     browser.send("Page.navigate", url=url)
-    seconds, _ = page.wait_for([title], "title on " + what, seconds=60)
+    page.wait_for([title], "title on " + what, seconds=60)
+    seconds = time.time() - started
     browser.send("Network.emulateNetworkConditions", offline=False, latency=0,
                  downloadThroughput=-1, uploadThroughput=-1)
+    browser.send("Network.setCacheDisabled", cacheDisabled=False)
     return seconds
 
 
