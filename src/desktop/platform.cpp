@@ -1,8 +1,11 @@
 // The desktop side of the platform seams: plain SDL 1.2 and POSIX.
 #include "frame/platform.h"
+#include "frame/entry.h"
 #include "input/controls.h"
 #include "input/gamepad.h"
 #include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,9 +28,44 @@ void install_controls()
     install_desktop_controls();
 }
 
-int wait_event(SDL_Event *event)
+// Xlib's handler for a connection that broke: the X server went away. Xlib ends
+// the process when it returns, so it never does.
+typedef int (*XlibIOHandler)(void *display);
+static int watching_display = 0;
+
+static int connection_lost(void *)
 {
-    return SDL_WaitEvent(event);
+    display_lost();
+}
+
+// Where Xlib has ended the process itself (a library that set its own handler
+// after ours), the run still ends the same way.
+static void lost_at_exit()
+{
+    if (watching_display)
+        display_lost();
+}
+
+void watch_display(int watching)
+{
+    watching_display = watching;
+    if (!watching)
+        return;
+    static int registered = 0;
+    if (!registered) {
+        atexit(lost_at_exit);
+        registered = 1;
+    }
+    // Xlib as SDL loaded it (classic SDL 1.2 and SDL2 under SDL 1.2 on SDL2 alike);
+    // nothing to watch where the video is no X display.
+    void *xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr)
+        return;
+    typedef XlibIOHandler (*SetHandler)(XlibIOHandler);
+    SetHandler set_handler = (SetHandler)dlsym(xlib, "XSetIOErrorHandler");
+    if (set_handler != nullptr)
+        set_handler(connection_lost);
+    dlclose(xlib);
 }
 
 void screen_wait(int ms)

@@ -1,8 +1,11 @@
 // The end of a run: everything released, then the console's launcher takes over.
 #include "frame/entry.h"
 #include "frame/display.h"
+#include "frame/optionsfile.h"
 #include "frame/platform.h"
 #include "frame/settings.h"
+#include <cstdio>
+#include <unistd.h>
 
 void fw_shutdown()
 {
@@ -13,4 +16,13 @@ void fw_shutdown()
         Mix_CloseAudio();
     SDL_Quit();
     run_ended();
+}
+
+void display_lost()
+{
+    write_options();
+    fputs("\nError: I lost the connection to the display.\n\n", stderr);
+    fflush(stderr);
+    // Not exit: what SDL and its libraries do at exit would talk to the display again.
+    _exit(1);
 }

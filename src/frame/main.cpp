@@ -3,8 +3,10 @@
 #include "frame/draw.h"
 #include "frame/entry.h"
 #include "frame/optionsfile.h"
+#include "frame/platform.h"
 #include "frame/settings.h"
 #include "frame/setup.h"
+#include "frame/signals.h"
 #include "frame/title.h"
 #include "game/game.h"
 #include "highscore/highscorescreen.h"
@@ -114,12 +116,14 @@ int main(int argc, char *argv[])
     if (status >= 0)
         return status;
 
+    catch_ending_signals();
     set_default_score();
 
     loadscore();
     read_options();
     setup();
     reset_lettering();
+    watch_display(1);
 
     int quit = SCREEN_BACK;
     if (use_sound)
@@ -148,6 +152,7 @@ int main(int argc, char *argv[])
         }
     }
 
+    watch_display(0);
     write_options();
     fw_shutdown();
     return 0;

@@ -7,8 +7,6 @@
 // Turns keys into the console's buttons and key repeat off; called by setup once
 // video is up.
 void install_controls();
-// Waits for the next event, as SDL_WaitEvent: 1 with an event, 0 on an error.
-int wait_event(SDL_Event *event);
 // Waits ms (more than 0) between two steps of a screen: a screen's pass, the
 // lettering's strokes, the explosion's frames. The desktop sleeps; the browser
 // hands the page its turn (drawing, sound, keys) for that long.
@@ -26,6 +24,10 @@ int set_white_colour_key(SDL_Surface *surface);
 void write_screenshot(SDL_Surface *surface, const char *file);
 // Called after fizzwick.dat or highscore.dat was written: makes the write last.
 void saves_written();
+// From 1 to 0: the run between start-up and the end of the menu loop, when a
+// display that goes away (the X server gone) ends it through display_lost. The
+// browser's page never goes away under the game.
+void watch_display(int watching);
 // The end of a run, once SDL has quit: the desktop hands over to the console's
 // launcher and returns only where there is none (a desktop); the browser tells
 // the page.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "frame/display.h"
 #include "frame/settings.h"
+#include "frame/signals.h"
 #include "frame/buttons.h"
 
 static int no_tune_playing()
@@ -55,18 +56,28 @@ ScreenInput screen_input(const int mouse[MOUSE_ACTIONS], int versus_keys)
     return in;
 }
 
+// How often a screen that waits for an event looks again, as SDL 1.2's own wait does.
+enum { EVENT_WAIT_STEP = 10 };
+
 // The one place where a screen's events leave SDL's queue: waits for one when
 // wait is set, else takes one if there is any (0 when there is none). Anything
-// that should end a run as a closed window does belongs here, as an SDL_QUIT.
+// that should end a run as a closed window does belongs here, as an SDL_QUIT:
+// an ending signal is one (SDL_WaitEvent would sleep through it, so the wait
+// looks for it between its looks at the queue).
 static int take_event(SDL_Event *event, int wait)
 {
-    if (wait) {
-        if (wait_event(event))
+    for (;;) {
+        if (take_ending_signal()) {
+            memset(event, 0, sizeof *event);
+            event->type = SDL_QUIT;
             return 1;
-        event->type = SDL_NOEVENT;  // the wait failed: a pass without an input
-        return 1;
+        }
+        if (SDL_PollEvent(event))
+            return 1;
+        if (!wait)
+            return 0;
+        screen_wait(EVENT_WAIT_STEP);
     }
-    return SDL_PollEvent(event);
 }
 
 // What the event just taken is to the screen; 0 for an event the screen drops.

@@ -61,6 +61,5 @@ ScreenInput screen_input(const int mouse[MOUSE_ACTIONS], int versus_keys);
 int read_input(ScreenInput *in);
 // The same for a screen that takes one event at a time: waits until there is
 // one the screen reads (mouse actions it ignores are no input), then hands it
-// over; after a quit it hands INPUT_QUIT again at once. On an error of the wait,
-// INPUT_OTHER with an SDL_NOEVENT, so the screen's pass still runs.
+// over; after a quit it hands INPUT_QUIT again at once.
 void wait_input(ScreenInput *in);

@@ -126,11 +126,8 @@ void install_controls()
     });
 }
 
-int wait_event(SDL_Event *event)
+void watch_display(int)
 {
-    while (!SDL_PollEvent(event))
-        emscripten_sleep(10);
-    return 1;
 }
 
 void screen_wait(int ms)

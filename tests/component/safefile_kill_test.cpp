@@ -123,11 +123,11 @@ bool sleeping(pid_t pid)
     return where.find("nanosleep") != std::string::npos;
 }
 
-// Waits until the binary sits at the title: SDL turns SIGTERM into a quit from
-// then on, and the title's loop sleeps between its passes (a SIGTERM that comes
-// while start-up still sets up SDL's events can be lost). An empty string once
-// it is there; else what went wrong: it ended first, or 2 s went by (and it is
-// killed, so that the test fails with no binary left running).
+// Waits until the binary sits at the title (it catches SIGTERM and the title's
+// loop sleeps between its passes), so that the kills fall around the save at the
+// end rather than into the start-up. An empty string once it is there; else what
+// went wrong: it ended first, or 2 s went by (and it is killed, so that the test
+// fails with no binary left running).
 std::string wait_for_title(pid_t pid)
 {
     for (int waited = 0; waited < 4000; waited++) {

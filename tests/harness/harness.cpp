@@ -5,6 +5,7 @@
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "frame/setup.h"
+#include "frame/signals.h"
 #include "highscore/scorefile.h"
 #include "input/controls.h"
 #include "highscore/spray.h"
@@ -73,21 +74,6 @@ void __wrap_SDL_Delay(Uint32 ms)
         action();
     if (delay_hook)
         delay_hook(ms);
-}
-
-int __wrap_SDL_WaitEvent(SDL_Event *event)
-{
-    // SDL's own wait sleeps in real time; here an empty queue lets virtual time
-    // pass, so scheduled presses arrive and a screen waiting for ever hits the limit.
-    for (;;) {
-        SDL_PumpEvents();
-        SDL_Event peeked;
-        int got = event != nullptr ? SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS)
-                                   : SDL_PeepEvents(&peeked, 1, SDL_PEEKEVENT, SDL_ALLEVENTS);
-        if (got < 0) return 0;
-        if (got > 0) return 1;
-        __wrap_SDL_Delay(10);
-    }
 }
 
 }  // extern "C"
@@ -303,6 +289,7 @@ void harness_reset()
     faults_reset();
     display_reset();
     send_mouse_motion(65535, 65535);  // no test points there: the next motion always passes
+    take_ending_signal();  // a signal a test sent is that test's alone
     drain_events();
     SDL_FillRect(screen, nullptr, 0);
 }

@@ -3,8 +3,8 @@
 //
 //  - a virtual clock: SDL_GetTicks and SDL_Delay are wrapped at link time
 //    (-Wl,--wrap) in the test binary only; SDL_Delay(ms) returns at once after
-//    advancing the clock by ms, running due scheduled actions and the delay hook;
-//    SDL_WaitEvent on an empty queue runs SDL_Delay(10) until an event arrives;
+//    advancing the clock by ms, running due scheduled actions and the delay hook
+//    (a screen waiting for an event looks at the queue every 10 ms of it);
 //  - a window on the mixer: the Mix_* calls the game makes are forwarded to the
 //    real SDL_mixer and logged; Mix_Playing and Mix_PlayingMusic answer from
 //    the virtual clock, so "the sound has ended" is exact and instant;

@@ -1,0 +1,75 @@
+#!/bin/bash
+# The real binary in a real window, ended by signals: SIGHUP, SIGQUIT, SIGUSR1 and
+# SIGUSR2 at the title (SIGPIPE first, which ends nothing) and SIGTERM while it is
+# still starting end it with status 0 and the settings written, as a closed window
+# does. Under `ulimit -f 0` the save fails with a warning instead of killing it.
+. "$(dirname "$0")/lib.sh"
+e2e_init "${1:-}"
+
+dat=$E2E_WORK/fizzwick.dat
+# Not in the writer's layout: a written file is told apart by its 30 lines.
+old=$'details=zen\ndiff2=hard\n'
+settings_written() {
+    [ "$(wc -l <"$dat")" -eq 30 ] && grep -qx 'details=zen' "$dat" && grep -qx 'diff2=hard' "$dat"
+}
+title_shown() {
+    e2e_shot title || return 1
+    convert "$E2E_SRC/data/images/title/title.png" -fill black -opaque white "$E2E_OUT/title-keyed.png"
+    local n
+    n=$(compare -metric AE -fuzz 8% "$E2E_OUT/title.png[640x200+0+0]" "$E2E_OUT/title-keyed.png" null: 2>&1)
+    [ "${n%%.*}" -lt 200 ] 2>/dev/null
+}
+# The game's own process catches SIGTERM (its handler is in place).
+catches_term() {
+    local mask
+    mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$E2E_GAME_PID/status" 2>/dev/null) || return 1
+    [ -n "$mask" ] && [ $(( (0x$mask >> 14) & 1 )) -eq 1 ]
+}
+
+for sig in HUP QUIT USR1 USR2; do
+    printf '%s' "$old" >"$dat"
+    e2e_start_game --disable-sound
+    e2e_wait_window
+    e2e_wait_until 30 title_shown || e2e_fail "SIG$sig: no title menu"
+    if [ $sig = HUP ]; then
+        kill -PIPE "$E2E_GAME_PID"
+        sleep 0.3
+        kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "SIGPIPE ended the game"
+    fi
+    kill -$sig "$E2E_GAME_PID"
+    status=0
+    e2e_wait_exit 10 || status=$?
+    [ $status -eq 0 ] || e2e_fail "SIG$sig at the title: status $status, not 0"
+    settings_written || e2e_fail "SIG$sig at the title: the settings were not written: $(cat "$dat")"
+done
+
+# SIGTERM as soon as the program can take it, long before the title.
+printf '%s' "$old" >"$dat"
+e2e_start_game --disable-sound
+e2e_wait_until 10 catches_term || e2e_fail "the game never caught SIGTERM"
+kill -TERM "$E2E_GAME_PID"
+status=0
+e2e_wait_exit 20 || status=$?
+[ $status -eq 0 ] || e2e_fail "SIGTERM during start-up: status $status, not 0"
+settings_written || e2e_fail "SIGTERM during start-up: the settings were not written"
+
+# No file may grow: the save fails with EFBIG and says so (through a FIFO, as
+# standard error may not be a file here); the old file stays, no temporary is left.
+printf '%s' "$old" >"$dat"
+mkfifo "$E2E_WORK/err.fifo"
+cat "$E2E_WORK/err.fifo" >"$E2E_WORK/stderr.txt" &
+reader=$!
+(cd "$E2E_WORK" && ulimit -f 0 && exec "$E2E_RUN" --disable-sound >/dev/null 2>"$E2E_WORK/err.fifo") &
+E2E_GAME_PID=$!
+e2e_wait_window
+e2e_wait_until 30 title_shown || e2e_fail "ulimit -f 0: no title menu"
+kill -TERM "$E2E_GAME_PID"
+status=0
+e2e_wait_exit 10 || status=$?
+wait $reader
+[ $status -eq 0 ] || e2e_fail "ulimit -f 0: status $status, not 0"
+want=$'\nWarning: I could not write the options file:\nfizzwick.dat\nThe error that occured was:\nFile too large\n\n'
+[ "$(cat "$E2E_WORK/stderr.txt"; echo x)" = "${want}x" ] || e2e_fail "ulimit -f 0: the warning was not the six lines"
+[ "$(cat "$dat")" = "${old%$'\n'}" ] || e2e_fail "ulimit -f 0: the old settings file changed"
+[ -z "$(ls "$E2E_WORK" | grep '^fizzwick\.dat\.new')" ] || e2e_fail "ulimit -f 0: a temporary file was left"
+echo "signals OK"
