@@ -19,6 +19,8 @@ title_shown() {
     n=$(compare -metric AE -fuzz 8% "$E2E_OUT/title.png[640x200+0+0]" "$E2E_OUT/title-keyed.png" null: 2>&1)
     [ "${n%%.*}" -lt 200 ] 2>/dev/null
 }
+# The game runs natively: its process is the binary itself, not an emulator.
+native() { [ "$(readlink -f "/proc/$E2E_GAME_PID/exe")" = "$E2E_BIN" ]; }
 # The game's own process catches SIGTERM (its handler is in place).
 catches_term() {
     local mask
@@ -43,10 +45,15 @@ for sig in HUP QUIT USR1 USR2; do
     settings_written || e2e_fail "SIG$sig at the title: the settings were not written: $(cat "$dat")"
 done
 
-# SIGTERM as soon as the program can take it, long before the title.
+# SIGTERM as soon as the program can take it, long before the title. Under an
+# emulator, which catches every signal itself, the window shows that it can.
 printf '%s' "$old" >"$dat"
 e2e_start_game --disable-sound
-e2e_wait_until 10 catches_term || e2e_fail "the game never caught SIGTERM"
+if e2e_wait_until 5 native; then
+    e2e_wait_until 10 catches_term || e2e_fail "the game never caught SIGTERM"
+else
+    e2e_wait_window
+fi
 kill -TERM "$E2E_GAME_PID"
 status=0
 e2e_wait_exit 20 || status=$?
