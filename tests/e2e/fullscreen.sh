@@ -30,20 +30,19 @@ e2e_tap Return
 e2e_wait_until 10 e2e_game_shows prompt "$fx $fy $fw $fh" "$IMG/press-fire.png" || e2e_fail "no press-fire prompt"
 
 xdotool key alt+Return
-sleep 0.5
-kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died on Alt+Return"
 if [ $classic -eq 1 ]; then
     e2e_wait_until 5 fullscreen_window || e2e_fail "Alt+Return did not switch to full screen"
 fi
 # Full screen covers the whole (640 x 480) X screen: shoot the screen, not the window.
 window=$E2E_WID
 E2E_WID=root
-sleep 1
+e2e_wait_shot 5 full-prompt e2e_area_shows full-prompt "$fx $fy $fw $fh" "$IMG/press-fire.png" ||
+    e2e_fail "the prompt stopped blinking in full screen"
+kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died on Alt+Return"
+sleep 1.2  # long enough for a wave that Alt+Return would have fired to show (as in game.sh)
 e2e_shot full-no-fire
 [ "$(e2e_game_differs full-no-fire 576 150 32 250)" -lt 40 ] || e2e_fail "Alt+Return fired a wave"
 [ "$(e2e_bucket_rows full-no-fire)" -eq 3 ] || e2e_fail "the stack is gone in full screen"
-e2e_wait_until 5 e2e_game_shows full-prompt "$fx $fy $fw $fh" "$IMG/press-fire.png" ||
-    e2e_fail "the prompt stopped blinking in full screen"
 
 # The arrows still reach the game: the stack leaves the wall (held for more
 # than the three frames of 24 pixels that clear its 64).
@@ -53,20 +52,17 @@ e2e_shot full-moved
 [ "$(e2e_game_differs full-moved 32 352 576 96)" -gt 3000 ] || e2e_fail "the stack is gone after Right"
 
 xdotool key alt+Return
-sleep 0.5
-kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died on the second Alt+Return"
 if [ $classic -eq 1 ]; then
     e2e_wait_until 5 eval '! fullscreen_window' || e2e_fail "the second Alt+Return did not leave full screen"
 fi
 E2E_WID=$window
 e2e_wait_until 5 viewable || e2e_fail "the window is not shown again"
-e2e_shot windowed
-[ "$(e2e_game_differs windowed 32 352 576 96)" -gt 3000 ] || e2e_fail "the picture was lost going back to the window"
+kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game died on the second Alt+Return"
+moved_stack() { [ "$(e2e_game_differs "$1" 32 352 576 96)" -gt 3000 ]; }
+e2e_wait_shot 5 windowed moved_stack windowed || e2e_fail "the picture was lost going back to the window"
 
 e2e_tap Return
-sleep 1.2
-e2e_shot falling
-[ "$(e2e_game_differs falling 576 150 32 250)" -gt 100 ] || e2e_fail "Return did not fire after the toggles"
+e2e_wait_shot 10 falling e2e_area_busy falling 576 150 32 250 || e2e_fail "Return did not fire after the toggles"
 
 status=0
 e2e_stop_game || status=$?

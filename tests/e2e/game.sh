@@ -36,11 +36,9 @@ e2e_wait_until 10 e2e_game_shows prompt "$fx $fy $fw $fh" "$IMG/press-fire.png" 
 [ "$(e2e_bucket_rows prompt)" -eq 3 ] || e2e_fail "the game did not start with three buckets"
 
 e2e_tap Return
-sleep 1.2
-e2e_shot falling
 # The first bomb left from x 576 and falls there; the rest of the bottom half is clear.
-[ "$(e2e_game_differs falling 576 150 32 250)" -gt 100 ] || e2e_fail "no bomb falling at x 576"
-[ "$(e2e_game_differs falling 100 220 440 120)" -lt 40 ] || e2e_fail "something else low in the field"
+e2e_wait_shot 10 falling e2e_area_busy falling 576 150 32 250 || e2e_fail "no bomb falling at x 576"
+e2e_area_plain falling 100 220 440 120 || e2e_fail "something else low in the field"
 
 flashes=0
 catch_flash 15 && flashes=$((flashes + 1))
@@ -48,13 +46,9 @@ e2e_wait_until 10 e2e_game_shows after-miss "$fx $fy $fw $fh" "$IMG/press-fire.p
 [ "$(e2e_bucket_rows after-miss)" -eq 2 ] || e2e_fail "not one bucket fewer after the miss"
 
 e2e_tap p
-sleep 0.3
-e2e_shot paused
-[ "$(e2e_game_differs paused $px $py $pw $ph "$IMG/paused.png")" -lt 40 ] || e2e_fail "P did not show the pause"
+e2e_wait_shot 5 paused e2e_area_shows paused "$px $py $pw $ph" "$IMG/paused.png" || e2e_fail "P did not show the pause"
 e2e_tap p
-sleep 0.3
-e2e_shot resumed
-[ "$(e2e_game_differs resumed $px $py $pw $ph)" -lt 40 ] || e2e_fail "P again did not resume"
+e2e_wait_shot 5 resumed e2e_area_plain resumed $px $py $pw $ph || e2e_fail "P again did not resume"
 
 for left in 1 0; do
     e2e_tap Return

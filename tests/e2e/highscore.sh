@@ -52,10 +52,12 @@ right=$(off_wall risen 160x140+480+225)
 
 # F12: screenshot.bmp, the whole display as it stands.
 e2e_tap F12
-e2e_wait_until 5 test -s "$E2E_WORK/screenshot.bmp" || e2e_fail "F12 wrote no screenshot.bmp"
-sleep 0.3
-convert "$E2E_WORK/screenshot.bmp" "$E2E_OUT/screenshot.png"
-[ "$(identify -format '%wx%h' "$E2E_OUT/screenshot.png")" = 640x480 ] || e2e_fail "screenshot.bmp is not 640 x 480"
+# Read once it is whole: the picture converts, at its full size.
+screenshot_whole() {
+    convert "$E2E_WORK/screenshot.bmp" "$E2E_OUT/screenshot.png" 2>/dev/null &&
+        [ "$(identify -format '%wx%h' "$E2E_OUT/screenshot.png")" = 640x480 ]
+}
+e2e_wait_until 5 screenshot_whole || e2e_fail "F12 wrote no whole 640 x 480 screenshot.bmp"
 [ "$(off_wall screenshot 32x64+500+67)" -lt 20 ] || e2e_fail "screenshot.bmp does not show the risen bomber"
 [ "$(off_wall screenshot 252x60+194+225)" -gt 800 ] || e2e_fail "screenshot.bmp does not show the name"
 

@@ -18,6 +18,10 @@
 #   e2e_bottom_of PICTURE / e2e_middle_of PICTURE  # "X Y W H" of a picture centred there
 #   e2e_bucket_rows name [X]        # bucket rows drawn in the shot with the stack's left edge at X (32)
 #   e2e_wait_until SECONDS CMD...   # polls CMD until it succeeds
+#   e2e_wait_shot SECONDS name CMD...  # shoots name until CMD (a check of that shot) succeeds
+#   e2e_area_shows name "X Y W H" PICTURE  # the picture is there in that shot (no new shot)
+#   e2e_area_plain name X Y W H     # the game backdrop alone there
+#   e2e_area_busy name X Y W H      # more than 100 pixels there differ from the backdrop
 #   e2e_stop_game                   # SIGTERM (SDL_QUIT); prints nothing, returns its status
 #   e2e_wait_exit [SECONDS]         # waits for the game to end by itself; returns its status
 #   e2e_fail "why"                  # message, exit 1
@@ -210,9 +214,15 @@ e2e_game_differs() {
 e2e_bottom_of() { local w h; w=$(identify -format '%w' "$1"); h=$(identify -format '%h' "$1"); echo "$(( (640 - w) / 2 )) $(( 480 - h )) $w $h"; }
 e2e_middle_of() { local w h; w=$(identify -format '%w' "$1"); h=$(identify -format '%h' "$1"); echo "$(( (640 - w) / 2 )) $(( (480 - h) / 2 )) $w $h"; }
 
-e2e_game_shows() {  # e2e_game_shows SHOTNAME "x y w h" PICTURE: the picture is there
-    e2e_shot "$1"
+e2e_area_shows() {  # e2e_area_shows SHOTNAME "x y w h" PICTURE: the picture is there
     [ "$(e2e_game_differs "$1" $2 "$3")" -lt 40 ]
+}
+e2e_area_plain() { [ "$(e2e_game_differs "$@")" -lt 40 ]; }
+e2e_area_busy() { [ "$(e2e_game_differs "$@")" -gt 100 ]; }
+
+e2e_game_shows() {  # e2e_game_shows SHOTNAME "x y w h" PICTURE: takes the shot; the picture is there
+    e2e_shot "$1"
+    e2e_area_shows "$@"
 }
 
 # Bucket rows: row i covers y 352 + 32 i at x X..X+63 (the stack waits at the wall, 32).
@@ -232,6 +242,20 @@ e2e_wait_until() {
     while ! "$@"; do
         [ "$(date +%s)" -lt "$deadline" ] || return 1
         sleep 0.2
+    done
+}
+
+# The wait for a picture: takes shot NAME and runs CMD (a check that reads it)
+# until CMD succeeds, for at most SECONDS; 1 when it never did. It stands where a
+# fixed sleep would guess how long the game takes to get there, which an
+# emulated ARM run or a loaded machine can exceed.
+e2e_wait_shot() {
+    local seconds=$1 name=$2
+    shift 2
+    local deadline=$(( $(date +%s%N) + seconds * 1000000000 ))
+    until e2e_shot "$name" && "$@"; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+        sleep 0.05
     done
 }
 

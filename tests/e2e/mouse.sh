@@ -11,8 +11,9 @@ IMG="$E2E_SRC/data/images/game"
 item_h=$(identify -format '%h' "$E2E_SRC/data/images/title/one-player.png")
 item_y() { echo $(( (640 - 6 * item_h) / 2 + 2 + $1 * item_h + item_h / 2 )); }
 
-point() { xdotool mousemove --window "$E2E_WID" "$1" "$2"; sleep 0.2; }
-click() { point "$1" "$2"; xdotool click 1; sleep 0.3; }
+# Each check after these polls for its picture; the events reach the game in order.
+point() { xdotool mousemove --window "$E2E_WID" "$1" "$2"; }
+click() { point "$1" "$2"; xdotool click 1; }
 
 # Pixels of the shot's (x, y) area that differ from options picture NAME over black.
 options_differs() {
@@ -36,6 +37,7 @@ e2e_wait_until 30 eval 'e2e_shot title && e2e_title_lit title 0' || e2e_fail "no
 point 320 "$(item_y 3)"
 e2e_wait_until 5 eval 'e2e_shot hover && e2e_title_lit hover 3' || e2e_fail "the pointer did not light the options item"
 point 20 "$(item_y 1)"
+sleep 0.2  # that nothing changes needs a few of the title's passes to go by
 e2e_shot beside
 e2e_title_lit beside 3 || e2e_fail "the pointer beside the items changed the lit item"
 
@@ -61,9 +63,7 @@ e2e_wait_until 5 eval 'e2e_shot steered && [ "$(e2e_bucket_rows steered 368)" -e
 [ "$(e2e_bucket_rows steered)" -eq 0 ] || e2e_fail "the stack is still at the wall"
 
 xdotool click 1
-sleep 1.2
-e2e_shot falling
-[ "$(e2e_game_differs falling 576 150 32 250)" -gt 100 ] || e2e_fail "a click did not fire the wave"
+e2e_wait_shot 10 falling e2e_area_busy falling 576 150 32 250 || e2e_fail "a click did not fire the wave"
 
 status=0
 e2e_stop_game || status=$?

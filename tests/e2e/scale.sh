@@ -46,12 +46,14 @@ e2e_wait_window
 [ "$(window_size)" = 1280x960 ] || e2e_fail "window is $(window_size), want 1280x960"
 e2e_wait_until 30 title_at_2x window || e2e_fail "the window is not the title at 2x"
 
+IMG="$E2E_SRC/data/images/game"
+read -r fx fy fw fh <<<"$(e2e_bottom_of "$IMG/press-fire.png")"
+prompt_at_2x() { shot_is_scaled "$1" 2 "${2:-}" && e2e_area_shows "$1-1x" "$fx $fy $fw $fh" "$IMG/press-fire.png"; }
+bomb_at_2x() { shot_is_scaled "$1" 2 && e2e_area_busy "$1-1x" 576 150 32 250; }
 e2e_tap Return
-sleep 0.5
+e2e_wait_shot 10 prompt prompt_at_2x prompt || e2e_fail "Return did not start a game at 2x"
 e2e_tap Return   # the first wave: bombs falling, the bomber running
-sleep 1.5
-e2e_shot game
-shot_is_scaled game 2 || e2e_fail "a game frame is not made of 2x2 blocks"
+e2e_wait_shot 10 game bomb_at_2x game || e2e_fail "a game frame is not made of 2x2 blocks"
 e2e_tap F12
 e2e_wait_until 10 test -s "$E2E_WORK/screenshot.bmp" || e2e_fail "F12 wrote no screenshot.bmp"
 size=$(identify -format '%wx%h' "$E2E_WORK/screenshot.bmp")
@@ -61,29 +63,31 @@ cp "$E2E_WORK/screenshot.bmp" "$E2E_OUT/screenshot.bmp"
 # Alt+Return: full screen at 2x in the middle, and back to the 1280x960 window.
 window=$E2E_WID
 xdotool key alt+Return
-sleep 1
 E2E_WID=""
-e2e_shot toggled
-shot_is_scaled toggled 2 1280x960+320+60 || e2e_fail "Alt+Return: the game is not at 2x in the middle"
-area_is_black toggled 320x1080+0+0 || e2e_fail "Alt+Return: the left border is not black"
+# Until the switch is whole: the picture at 2x in the middle and its borders black.
+centred_at_2x() { shot_is_scaled "$1" 2 1280x960+320+60 && area_is_black "$1" 320x1080+0+0; }
+e2e_wait_shot 5 toggled centred_at_2x toggled ||
+    e2e_fail "Alt+Return: the game is not at 2x in the middle with a black left border"
 xdotool key alt+Return
-sleep 1
 E2E_WID=$window
+windowed_at_2x() { [ "$(window_size)" = 1280x960 ] && shot_is_scaled "$1" 2; }
+e2e_wait_shot 5 back windowed_at_2x back || e2e_fail "back from full screen the window is $(window_size)"
 e2e_wait_window
-e2e_shot back
-[ "$(window_size)" = 1280x960 ] || e2e_fail "back from full screen the window is $(window_size)"
 
 # The mouse at 2x: a click on the options item's place in the window opens it.
 e2e_tap Escape
-sleep 0.5
+e2e_wait_until 10 title_at_2x escaped || e2e_fail "Escape did not lead back to the title at 2x"
 item_h=$(identify -format '%h' "$E2E_SRC/data/images/title/options.png")
 options_y=$(( ((640 - 6 * item_h) / 2 + 2 + 3 * item_h + item_h / 2) * 2 ))
 xdotool mousemove --window "$E2E_WID" 640 "$options_y" click 1
-sleep 0.5
-e2e_shot clicked
-shot_is_scaled clicked 2 || e2e_fail "the screen after the click is not at 2x"
-e2e_title_lit clicked-1x 3 && e2e_fail "a click on the options item at 2x did not open it"
-e2e_title_lit clicked-1x 5 && e2e_fail "the click was not taken at all"
+# The title with no item lit is no title: the options screen, when the click was taken.
+no_title_at_2x() {
+    local k
+    shot_is_scaled "$1" 2 || return 1
+    for k in 0 1 2 3 4 5; do e2e_title_lit "$1-1x" "$k" && return 1; done
+    return 0
+}
+e2e_wait_shot 10 clicked no_title_at_2x clicked || e2e_fail "a click on the options item at 2x did not open it"
 e2e_stop_game >/dev/null || true
 
 # --- Run 2: fullscreen at 2x, centred, black borders (no 640x480 mode here) ---
@@ -94,9 +98,8 @@ E2E_WID=""   # from here, shots of the whole screen
 e2e_wait_until 30 title_at_2x fullscreen 1280x960+320+60 ||
     e2e_fail "fullscreen does not show the title at 2x in the middle"
 e2e_tap Return
-sleep 1
-e2e_shot fullscreen-game
-shot_is_scaled fullscreen-game 2 1280x960+320+60 || e2e_fail "fullscreen game frame is not at 2x"
+e2e_wait_shot 10 fullscreen-game prompt_at_2x fullscreen-game 1280x960+320+60 ||
+    e2e_fail "fullscreen game frame is not at 2x"
 for border in 320x1080+0+0 320x1080+1600+0 1920x60+0+0 1920x60+0+1020; do
     area_is_black fullscreen-game "$border" || e2e_fail "border $border is not black"
 done

@@ -73,9 +73,7 @@ e2e_wait_window
 e2e_wait_until 30 shot_shows_title || e2e_fail "third run: no title menu"
 e2e_tap Down; e2e_tap Down; e2e_tap Down
 e2e_tap Return
-sleep 0.5
-e2e_shot options
-e2e_title_lit options 3 && e2e_fail "the options screen did not open"
+e2e_wait_until 10 eval 'e2e_shot options && ! e2e_title_lit options 3' || e2e_fail "the options screen did not open"
 status=0
 e2e_stop_game || status=$?
 [ "$status" -eq 0 ] || e2e_fail "SIGTERM on the options screen: status $status, want 0"

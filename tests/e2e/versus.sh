@@ -65,10 +65,11 @@ stand=$(bomber_x stepped)
     e2e_fail "key 2 did not step the bomber left by 16s (at $stand)"
 
 e2e_tap Return
-sleep 0.6
-e2e_shot fired
-bomb=$(sprite_x fired 150 120 "$BOMB_MARGIN")
-[ "$bomb" = "$stand" ] || e2e_fail "the first bomb fell at x $bomb, the bomber stood at $stand"
+# Until the bomb is wholly in the band (its round top alone shows a later left edge).
+bomb_below_bomber() { [ "$(sprite_x "$1" 150 120 "$BOMB_MARGIN")" = "$stand" ]; }
+e2e_wait_shot 10 fired bomb_below_bomber fired ||
+    e2e_fail "the first bomb fell at x $(sprite_x fired 150 120 "$BOMB_MARGIN"), the bomber stood at $stand"
+bomb=$stand
 
 e2e_tap Escape
 e2e_wait_until 15 eval 'e2e_shot back && e2e_title_lit back 0' || e2e_fail "Escape did not lead back to the title"
