@@ -215,15 +215,26 @@ static void change_item(int item, int button, int *done)
     }
 }
 
-// The pointer lights the item under it and a left click acts on it as B does;
-// the wheel steps the lit value as Right and Left do.
+// What a left click on item at px means: on a volume meter a step down on its
+// left half and up on its right (B changes no volume, and a finger has no
+// wheel), elsewhere B.
+static int click_button(int item, int px)
+{
+    if (item != ITEM_EFFECTS && item != ITEM_MUSIC)
+        return BUTTON_CONFIRM;
+    SDL_Rect meter = item_area(item);
+    return px < meter.x + meter.w / 2 ? BUTTON_LEFT : BUTTON_RIGHT;
+}
+
+// The pointer lights the item under it and a left click acts on it (as B, or
+// on a meter as Left or Right); the wheel steps the lit value as Right and Left do.
 static void pointer_input(int action, int px, int py, int *selection, int *done, int *redraw)
 {
     int item = action == MOUSE_MOVED || action == MOUSE_LEFT ? item_at(px, py) : NO_ITEM;
     if (item != NO_ITEM)
         *selection = item;
     if (item != NO_ITEM && action == MOUSE_LEFT) {
-        change_item(*selection, BUTTON_CONFIRM, done);
+        change_item(*selection, click_button(item, px), done);
         *redraw = 1;
     } else if ((action == MOUSE_WHEEL_UP || action == MOUSE_WHEEL_DOWN) && *selection != ITEM_OK) {
         change_item(*selection, action == MOUSE_WHEEL_UP ? BUTTON_RIGHT : BUTTON_LEFT, done);

@@ -425,6 +425,47 @@ TEST_F(OptionScreen, ThePointerLightsItemsAClickActsAsBAndTheWheelStepsTheLitVal
     EXPECT_EQ(music_volume, 5);
 }
 
+// A click on a volume meter steps it: down on the left half, up on the right,
+// never past 0 or 8; the meter is lit and shows the new volume.
+TEST_F(OptionScreen, AClickOnAMetersHalvesStepsItsVolume)
+{
+    const int meter_w = 9 * slot_w(), y = 312 + slot_h() / 2;
+    struct Click {
+        int column;          // 0 effects, 1 music
+        int x;               // in game pixels
+        int effects, music;  // the volumes after it
+    };
+    const Click clicks[] = {
+        {0, 220 + 2, 6, 5},                // effects, far left
+        {0, 220 + meter_w / 2 - 1, 5, 5},  // just left of the middle
+        {0, 220 + meter_w / 2, 6, 5},      // the middle belongs to the right half
+        {0, 220 + meter_w - 1, 7, 5},      // far right
+        {0, 220 + meter_w - 1, 8, 5},
+        {0, 220 + meter_w - 1, 8, 5},      // already at 8
+        {1, 640 - meter_w, 8, 4},          // music, far left
+        {1, 640 - 1, 8, 5},                // music, far right
+    };
+    size_t next = 0;
+    bool leaving = false;
+    run_options([&](int pass) {
+        if (pass >= 2 && next > 0 && !leaving) {
+            const Click &done = clicks[next - 1];
+            SCOPED_TRACE(next - 1);
+            EXPECT_EQ(effects_volume, done.effects);
+            EXPECT_EQ(music_volume, done.music);
+            EXPECT_EQ(lit_item(), 3 + done.column);
+            EXPECT_TRUE(meter_shows(done.column, done.column == 0 ? done.effects : done.music, true));
+        }
+        if (next < sizeof clicks / sizeof clicks[0])
+            send_mouse_click(SDL_BUTTON_LEFT, clicks[next++].x, y);
+        else if (!leaving) {
+            click_item(5);
+            leaving = true;
+        }
+    });
+    EXPECT_EQ(next, sizeof clicks / sizeof clicks[0]);
+}
+
 TEST_F(OptionScreen, AQuitStandsAgainstEveryLaterEventInItsBatch)
 {
     const std::pair<const char *, std::function<void()>> later[] = {

@@ -329,6 +329,7 @@ SEED_SCORE = """new Promise(function (done, fail) {
   var record = new Uint8Array(20);
   record.set(new TextEncoder().encode('NOBODY'));
   FS.writeFile('/fizzwick-saves/highscore.dat', record);
+  localStorage.removeItem('fizzwick-pending:highscore.dat');   // a save still on its way would win
   FS.syncfs(false, function (error) { error ? fail(String(error)) : done(true); });
 })"""
 

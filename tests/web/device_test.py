@@ -116,6 +116,8 @@ class Phone:
         self.browser = browser
         self.page = page
         self.items = title_items(data)
+        slot = Image.open(os.path.join(data, "images", "options", "0percent.png")).size
+        self.meter = (9 * slot[0], slot[1])   # a volume meter's nine slots
         self.mask = None
 
     def emulate(self, width, height, scale=3):
@@ -182,6 +184,34 @@ class Phone:
         log("   %s: picture %.0fx%.0f at %.0f,%.0f; %d controls in view, none under 44 px"
             % (name, width, height, left, top, len(buttons)))
 
+    def meter_taps(self, shot):
+        """Taps on a volume meter's halves step it down and up (shown in shot); back as it was."""
+        volumes = self.volumes()
+        meter_w, slot_h = self.meter
+        self.tap_game(640 - meter_w // 4, 312 + slot_h // 2)      # music: the right half
+        time.sleep(0.3)
+        self.tap_game(220 + meter_w // 4, 312 + slot_h // 2)      # effects: the left half
+        time.sleep(0.3)
+        self.page.shot(shot)
+        changed = self.volumes()
+        if changed != (volumes[0] - 1, volumes[1] + 1):
+            raise Failure("taps on the meters' halves made the volumes %s of %s" % (changed, volumes))
+        self.tap_game(640 - meter_w + meter_w // 4, 312 + slot_h // 2)   # music: the left half
+        time.sleep(0.3)
+        self.tap_game(220 + meter_w - meter_w // 4, 312 + slot_h // 2)   # effects: the right half
+        time.sleep(0.3)
+        if self.volumes() != volumes:
+            raise Failure("taps on the other halves made the volumes %s, not %s" % (self.volumes(), volumes))
+        log("   effects %d -> %d, music %d -> %d by taps on the meters, and back" % (volumes[0], changed[0],
+                                                                                   volumes[1], changed[1]))
+
+    def volumes(self):
+        """Effects and music volume, as the game writes them when the page closes."""
+        self.browser.evaluate("Module._web_page_closing(); true")
+        text = self.browser.evaluate("FS.readFile('fizzwick.dat', {encoding: 'utf8'})")
+        values = dict(line.split("=", 1) for line in text.splitlines() if "=" in line and line[0] != "#")
+        return int(values["effects"]), int(values["music"])
+
     def paused(self):
         """1 when the pause picture stands on the canvas."""
         image = self.page.canvas()
@@ -242,6 +272,27 @@ def play_by_touch(phone, seconds=60, play_for=4):
         time.sleep(0.05)
     browser.touch("touchEnd")
     raise Failure("no bomb caught by touch in %d s" % seconds)
+
+
+def sign_by_touch(phone, labels, wanted, shot):
+    """Leaves a game with a new best score and signs it with the touch controls."""
+    browser, page = phone.browser, phone.page
+    phone.press("Back", 1.5)                          # a new best score: the name entry
+    for label in labels:
+        phone.press(label, 0.3)
+    synced = browser.evaluate("Module.savesSynced")
+    page.shot(shot)
+    phone.press("Pause", 0.5)                         # done
+    deadline = time.time() + 10
+    while browser.evaluate("Module.savesSynced") <= synced:
+        if time.time() > deadline:
+            raise Failure("the name signed by touch was never saved")
+        time.sleep(0.1)
+    record = browser.evaluate("Array.from(FS.readFile('highscore.dat'))")
+    name = bytes(record[:16]).split(b"\0")[0].decode()
+    if name != wanted:
+        raise Failure("the name signed by touch is %r, not %r" % (name, wanted))
+    log("   %s signed by touch" % name)
 
 
 def first_visit(browser, page, url, origin, title, download, latency, what):
@@ -333,27 +384,14 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
 
         play_by_touch(phone)
         log("   fired by a tap, a bomb caught by a dragging finger")
-        phone.press("Back", 1.5)                          # a new best score: the name entry
-        for label in ("\u25b6", "\u25b6", "Add", "\u25c0", "Add", "Add", "Delete"):
-            phone.press(label, 0.3)                       # C, B, B, then delete one B
-        synced = browser.evaluate("Module.savesSynced")
-        page.shot("phone-portrait-name")
-        phone.press("Pause", 0.5)                         # done
-        deadline = time.time() + 10
-        while browser.evaluate("Module.savesSynced") <= synced:
-            if time.time() > deadline:
-                raise Failure("the name signed by touch was never saved")
-            time.sleep(0.1)
-        record = browser.evaluate("Array.from(FS.readFile('highscore.dat'))")
-        name = bytes(record[:16]).split(b"\0")[0].decode()
-        if name != "CB":
-            raise Failure("the name signed by touch is %r, not 'CB'" % name)
-        log("   %s signed by touch" % name)
+        # C, B, B, then one B deleted
+        sign_by_touch(phone, ("\u25b6", "\u25b6", "Add", "\u25c0", "Add", "Add", "Delete"), "CB",
+                      "phone-portrait-name")
         page.wait_for([title], "title after the name entry by touch")
 
         phone.tap_item("options")
         page.wait_for([options], "options by a tap in portrait")
-        page.shot("phone-portrait-options")
+        phone.meter_taps("phone-portrait-options")
         phone.press("Back", 0.5)
         page.wait_for([title], "title after options by touch")
 
@@ -365,7 +403,7 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
         figures["landscape"] = phone.pointer_lands("landscape")
         phone.tap_item("options")
         page.wait_for([options], "options by a tap in landscape")
-        page.shot("phone-landscape-options")
+        phone.meter_taps("phone-landscape-options")
         phone.press("Back", 0.5)
         page.wait_for([title], "title after options in landscape")
         phone.tap_item("one-player")
@@ -386,9 +424,9 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
             raise Failure("the audio output is %r when the tab is back" % state)
         phone.wait_paused(True, "the tab back in front")     # the player resumes, not the page
         page.shot("phone-landscape-pause")
-        phone.press("Back", 1.0)                              # leave the game
-        page.wait_for([title], "title after leaving a game by touch")
         log("   hidden: paused, sound suspended; back: sound on, still paused")
+        phone.press("Back", 1.0)                              # leave the game: no score
+        page.wait_for([title], "title after leaving a game by touch")
 
         log("== tablet 1024x768")
         phone.emulate(1024, 768, scale=2)
