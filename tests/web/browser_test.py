@@ -361,7 +361,8 @@ def main():
     log("== desktop screens under Xvfb")
     title, game_start, options = desktop_references(native, os.path.join(source, "data"), out)
     log("   title, %d phases of a game start, options" % len(game_start))
-    refs = {"title": title, "game": game_start, "options": options, "seed_score": SEED_SCORE}
+    refs = {"title": title, "game": game_start, "options": options, "seed_score": SEED_SCORE,
+            "catch": catch_a_bomb}
     devices = device_test.run(web, os.path.join(source, "data"), out, refs, Page, to_16_bit, PROBE) \
         if os.environ.get("BROWSER_TEST_PART") != "desktop" else None
     if os.environ.get("BROWSER_TEST_PART") == "devices":

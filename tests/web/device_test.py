@@ -427,6 +427,16 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
         log("   hidden: paused, sound suspended; back: sound on, still paused")
         phone.press("Back", 1.0)                              # leave the game: no score
         page.wait_for([title], "title after leaving a game by touch")
+        # A best score of 0 on file; a bomb caught with the keys, the name signed by touch.
+        browser.evaluate(refs["seed_score"])
+        browser.send("Page.reload", ignoreCache=False)
+        page.wait_for([title], "landscape title after seeding the score")
+        phone.tap_game(5, 5)
+        phone.tap_item("one-player")
+        page.wait_for(game_start, "a second game in landscape", seconds=10)
+        refs["catch"](page)
+        sign_by_touch(phone, ("\u25b6", "Add", "\u25b6", "Add"), "BC", "phone-landscape-name")
+        page.wait_for([title], "title after the name entry in landscape")
 
         log("== tablet 1024x768")
         phone.emulate(1024, 768, scale=2)
