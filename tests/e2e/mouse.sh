@@ -1,7 +1,8 @@
 #!/bin/bash
 # The mouse alone in a real window: the pointer lights the title item under it,
 # a click on the options item opens the options screen, a click there changes
-# player one's difficulty and one on OK goes back; a click on the one-player
+# player one's difficulty, clicks on the meters' halves step the volumes, and
+# one on OK goes back; a click on the one-player
 # item starts a game, where the stack follows the pointer and a click fires.
 . "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
@@ -28,6 +29,8 @@ title_w=$(identify -format '%w' "$OPT/options.png")
 normal_w=$(identify -format '%w' "$OPT/normal.png")
 normal_h=$(identify -format '%h' "$OPT/normal.png")
 ok_h=$(identify -format '%h' "$OPT/ok.png")
+slot_w=$(identify -format '%w' "$OPT/0percent.png")
+slot_h=$(identify -format '%h' "$OPT/0percent.png")
 
 e2e_start_game
 e2e_wait_window
@@ -47,6 +50,9 @@ e2e_wait_until 10 options_shows opened $(( (640 - title_w) / 2 )) 0 options ||
 
 click $(( 220 + normal_w / 2 )) $(( 198 + normal_h / 2 ))
 e2e_wait_until 5 options_shows hard 220 198 hard || e2e_fail "a click on player one did not light HARD"
+# A click on a volume meter steps it: down on its left half, up on its right.
+click $(( 220 + 2 * slot_w )) $(( 312 + slot_h / 2 ))
+click $(( 640 - 2 * slot_w )) $(( 312 + slot_h / 2 ))
 click 320 $(( 480 - ok_h / 2 ))
 e2e_wait_until 10 eval 'e2e_shot back && e2e_title_lit back 0' || e2e_fail "a click on OK did not go back to the title"
 
@@ -69,4 +75,6 @@ status=0
 e2e_stop_game || status=$?
 [ "$status" -eq 0 ] || e2e_fail "SIGTERM: status $status, want 0"
 grep -qx diff1=hard "$E2E_WORK/fizzwick.dat" || e2e_fail "the difficulty set by mouse is not in fizzwick.dat"
+grep -qx effects=6 "$E2E_WORK/fizzwick.dat" && grep -qx music=6 "$E2E_WORK/fizzwick.dat" ||
+    e2e_fail "clicks on the meters' halves did not make the volumes 7 -> 6 and 5 -> 6: $(grep -E '^(effects|music)=' "$E2E_WORK/fizzwick.dat" | tr '\n' ' ')"
 echo "mouse OK (screenshots in $E2E_OUT)"
