@@ -13,9 +13,18 @@ for package in "$@"; do
         missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
     sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Missing Debian packages: ${missing[*]}" >&2
+            echo "Not root and no sudo here: as root, run" >&2
+            echo "  apt-get install ${missing[*]}" >&2
+            echo "then start this again." >&2
+            exit 1
+        fi
+        sudo=sudo
+    fi
+    echo "Installing: ${missing[*]}"
     $sudo apt-get update
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
