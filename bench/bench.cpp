@@ -502,6 +502,16 @@ static std::string figure(double v, int decimals = 0)
     return text;
 }
 
+// What the table says after a target: met or MISSED, and for the figures that
+// the exit status holds, that it does (the others are only printed).
+static std::string verdict(bool met, const char *guard = nullptr)
+{
+    std::string text = met ? "  met" : "  MISSED";
+    if (guard != nullptr)
+        text += std::string(" (guard: ") + guard + ")";
+    return text;
+}
+
 static void row(const char *name, const Spread &s, const std::string &target, int decimals = 0)
 {
     printf("%-34s %7d %10s %10s %10s   %s\n", name, s.count, figure(s.median, decimals).c_str(),
@@ -632,23 +642,30 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
            frames.size(), heavy, (int)HEAVY_BOMBS, (int)HEAVY_DROPS, (int)HEAVY_BUCKETS, flying, explosions);
     printf("%-34s %7s %10s %10s %10s   %s\n", "per frame", "frames", "median", "p99", "worst", "target");
     if (no_counts.empty()) {
+        char guard[40];
+        snprintf(guard, sizeof guard, "fails above %ld", 2 * TARGET_HEAVY_INSTRUCTIONS);
         snprintf(target, sizeof target, "median <= %ld", TARGET_HEAVY_INSTRUCTIONS);
-        row("instructions, heavy frame", heavy_instructions, target);
+        row("instructions, heavy frame", heavy_instructions,
+            target + verdict(heavy_instructions.median <= TARGET_HEAVY_INSTRUCTIONS, guard));
+        Spread flying_spread = spread(flying_ir);
         snprintf(target, sizeof target, "worst <= %ld", TARGET_FLYING_INSTRUCTIONS);
-        row("instructions, flying-number frame", spread(flying_ir), target);
+        row("instructions, flying-number frame", flying_spread,
+            target + verdict(flying_spread.worst <= TARGET_FLYING_INSTRUCTIONS));
         row("instructions, explosion frame", spread(explosion_ir), "");
     } else {
         printf("%-34s %s\n", "instructions", no_counts.c_str());
     }
+    Spread heavy_work = spread(heavy_us);
     snprintf(target, sizeof target, "median <= %.0f", TARGET_HEAVY_WORK_US);
-    row("work (us), heavy frame", spread(heavy_us), target, 1);
+    row("work (us), heavy frame", heavy_work, target + verdict(heavy_work.median <= TARGET_HEAVY_WORK_US), 1);
     row("work (us), every frame", spread(all_us), "", 1);
     row("rectangles pushed, heavy frame", spread(heavy_rects), "");
     row("rectangles pushed, every frame", spread(all_rects), "");
+    Spread heavy_pixels = spread(heavy_px), all_pixels = spread(all_px);
     snprintf(target, sizeof target, "median <= %ld", TARGET_PIXELS_MEDIAN);
-    row("pixels pushed, heavy frame", spread(heavy_px), target);
+    row("pixels pushed, heavy frame", heavy_pixels, target + verdict(heavy_pixels.median <= TARGET_PIXELS_MEDIAN));
     snprintf(target, sizeof target, "worst <= %ld", TARGET_PIXELS_WORST);
-    row("pixels pushed, every frame", spread(all_px), target);
+    row("pixels pushed, every frame", all_pixels, target + verdict(all_pixels.worst <= TARGET_PIXELS_WORST));
     // A line per scale: the heavy frames' instructions against 1x, and the window
     // pixels, which grow by the square of the scale in every frame.
     std::vector<double> heavy_window_px;
@@ -681,7 +698,7 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
             double ratio = s.median / heavy_instructions.median;
             snprintf(name, sizeof name, "instructions, heavy frame, %dx", run.scale);
             snprintf(target, sizeof target, "median <= %.1f x 1x: %.2f x", run.target, ratio);
-            row(name, s, target);
+            row(name, s, target + verdict(ratio <= run.target, "fails when missed"));
             if (!(ratio <= run.target) && scale_failure.empty()) {
                 snprintf(target, sizeof target, "at %dx a heavy frame costs %.2f times 1x, above %.1f", run.scale,
                          ratio, run.target);
@@ -690,10 +707,10 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
         }
         snprintf(name, sizeof name, "window pixels pushed, heavy, %dx", run.scale);
         if (off < 0)
-            snprintf(target, sizeof target, "%ld x 1x in every frame: yes", square);
+            snprintf(target, sizeof target, "%ld x 1x in every frame", square);
         else
-            snprintf(target, sizeof target, "%ld x 1x in every frame: no, frame %d", square, off);
-        row(name, spread(px), target);
+            snprintf(target, sizeof target, "%ld x 1x in every frame: not frame %d", square, off);
+        row(name, spread(px), target + verdict(off < 0, "fails when missed"));
         if (off >= 0 && scale_failure.empty()) {
             snprintf(target, sizeof target, "at %dx frame %d pushed other than %ld x its 1x pixels", run.scale, off,
                      square);
@@ -701,14 +718,17 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
         }
     }
     Spread startup = spread(startup_ms);
-    printf("%-34s %7d %10s %10s %10s   <= %.0f (median of %d runs, sound on)\n", "start-up to the lit title (ms)",
+    printf("%-34s %7d %10s %10s %10s   <= %.0f (median of %d runs, sound on)%s\n", "start-up to the lit title (ms)",
            startup.count, figure(startup.median, 1).c_str(), "", figure(startup.worst, 1).c_str(),
-           TARGET_STARTUP_MS, (int)STARTUP_RUNS);
-    printf("%-34s %7s %10s %10s %10d   0\n", "dirty rectangles refused (game)", "", "", "", refusals);
+           TARGET_STARTUP_MS, (int)STARTUP_RUNS, verdict(startup.median <= TARGET_STARTUP_MS).c_str());
+    printf("%-34s %7s %10s %10s %10d   0%s\n", "dirty rectangles refused (game)", "", "", "", refusals,
+           verdict(refusals == 0).c_str());
     if (startup_instructions >= 0)
         printf("%-34s %7d %10ld\n", "start-up instructions", 1, startup_instructions);
-    printf("%-34s %7s %10s %10s %10s   < %.0f\n", "peak RSS (MB)", "", "", "", figure(rss_kb / 1024.0, 1).c_str(),
-           TARGET_RSS_MB);
+    printf("%-34s %7s %10s %10s %10s   < %.0f%s\n", "peak RSS (MB)", "", "", "", figure(rss_kb / 1024.0, 1).c_str(),
+           TARGET_RSS_MB, verdict(rss_kb / 1024.0 < TARGET_RSS_MB).c_str());
+    printf("MISSED marks a figure off its target. Only those marked \"guard\" set the exit status\n"
+           "(3); the others, timings among them, vary with the machine and are only printed.\n");
 
     if (no_counts.empty()) {
         if (heavy_instructions.count == 0) {
