@@ -4,7 +4,14 @@
 // instructions per frame (callgrind), work per frame, rectangles and pixels
 // pushed per frame, start-up to the lit title and peak memory; and a line per
 // window scale: the same game at 2x and 3x, its heavy frames' instructions
-// against 1x and the window pixels it pushed.
+// against 1x and the window pixels it pushed. Then the same lines from the same
+// game in a real X window, where SDL_UpdateRects does real work: a private Xvfb at
+// depth 24 (most desktops) and at depth 16 (the handheld's case), started and
+// stopped by the benchmark (skipped, with a note, without Xvfb): instructions of
+// the heavy and the explosion frames at 1x, 2x and 3x, the whole run's
+// instructions divided by its frames (nothing can hide outside the markers), the
+// full-pool frame at 3x to 6x against 3x, peak memory at 2x and start-up to the
+// lit title in that window.
 //
 //   build/bench/fizzwick-bench [--short] [--rle-backdrop] [--no-callgrind]
 //
@@ -12,15 +19,18 @@
 // --rle-backdrop makes erase copy from the keyed, run-length-encoded picture
 // again, the slow path, so the guard can be seen to trip.
 // Exit status: 0, or 3 when a heavy frame costs more than twice its target in
-// instructions (the only figure stable enough to guard on a shared machine),
+// instructions (the only figure stable enough to guard on a shared machine; in
+// the dummy driver and in the 24-bit real window at 1x, 2x and 3x),
 // more than 1.5 times its 1x count at 2x or 2.5 times at 3x, or when a frame at
 // 2x or 3x pushed other than the square of the scale times its 1x window
 // pixels; or 2 when a run failed.
 //
 // The process runs itself three ways: as the parent that prints the table, as
 // "--play" (the game, natively or under callgrind; with "--scale N" in a window
-// at N x) and as "--startup" (setup and the title up to its first lit frame,
-// sound on, timed by the parent).
+// at N x; "--x11" in the X server of DISPLAY; "--counted" when its frames are
+// counted from outside, so that it counts nothing of its own in them; "--whole"
+// under callgrind for one total) and as "--startup" (setup and the title up to
+// its first lit frame, sound on, timed by the parent; "--x11" as for --play).
 //
 // The ARM column (tools/qemu-count/table.sh) runs "--play RECORDS" of each
 // architecture's build under qemu-user with our counting plugin, which cuts the
@@ -41,6 +51,9 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -214,10 +227,14 @@ void __wrap_fizzwick_frame_end(int number)
 
 // ---------------------------------------------------------------- the child runs
 
-static void child_environment()
+// real_window: the X server named by DISPLAY (the parent's private Xvfb) in place
+// of the dummy video driver, opened straight at scale.
+static void child_environment(bool real_window = false, int scale = 1)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", real_window ? "x11" : "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (real_window)
+        setenv("FIZZWICK_SCALE", std::to_string(scale).c_str(), 1);
     // The game reads data/ below its working folder.
     if (chdir(FIZZWICK_SOURCE_DIR) != 0) {
         perror("fizzwick-bench: chdir to the source folder");
@@ -227,9 +244,9 @@ static void child_environment()
     set_default_score();
 }
 
-static int run_startup(int fd)
+static int run_startup(int fd, bool real_window)
 {
-    child_environment();
+    child_environment(real_window);
     startup_fd = fd;
     setup();
     if (use_sound == 1)
@@ -251,17 +268,25 @@ static void fill_pools()
         drops[i] = Drop{1, 30, 40 + (i % 32) * 17, 140 + (i / 32) * 24, i % 5 - 2, -3};
 }
 
-static int run_play(const char *record_path, bool short_run, bool rle_backdrop, Fixture fixture, int scale)
+// How a --play run is counted: not (the native run, which counts window pixels),
+// frame by frame (callgrind or qemu: nothing of ours between the markers), or as
+// one total from the first frame to the exit (callgrind).
+enum Counting { COUNT_NONE, COUNT_FRAMES, COUNT_WHOLE };
+
+static int run_play(const char *record_path, bool short_run, bool rle_backdrop, Fixture fixture, int scale,
+                    bool real_window, Counting counting)
 {
-    child_environment();
+    child_environment(real_window, scale);
     // Sound off: the game is then the same on every run, and the mixer's thread
     // stays out of the counts.
     use_sound = 0;
     setup();
-    // The 1x window pixels come from the native run; under callgrind counting them
-    // would add to the 1x instructions (above 1x they are counted anyway).
-    measure_window_pixels = !RUNNING_ON_VALGRIND;
-    if (scale > 1 && !set_video_mode(0, scale)) {
+    // Window pixels come from the native run only: a counted run counts nothing of
+    // ours between the frame markers.
+    if (RUNNING_ON_VALGRIND && counting == COUNT_NONE)
+        counting = COUNT_FRAMES;
+    measure_window_pixels = counting == COUNT_NONE;
+    if (display_scale != scale && !set_video_mode(0, scale)) {
         fprintf(stderr, "fizzwick-bench: no window at scale %d: %s\n", scale, SDL_GetError());
         return EXIT_FAILED;
     }
@@ -272,8 +297,8 @@ static int run_play(const char *record_path, bool short_run, bool rle_backdrop, 
     highscore = INT_MAX;
     bot_reset();
     bot_name = nullptr;
-    callgrind_on = RUNNING_ON_VALGRIND;
-    if (callgrind_on)
+    callgrind_on = RUNNING_ON_VALGRIND && counting == COUNT_FRAMES;
+    if (RUNNING_ON_VALGRIND)
         CALLGRIND_START_INSTRUMENTATION;
     int wanted = short_run ? SHORT_HEAVY_FRAMES : HEAVY_FRAMES_WANTED;
     static int heavy_seen, left;
@@ -398,7 +423,7 @@ static Spread spread(std::vector<double> v)
 // Start-up to the lit title, timed from the fork: loading the program and its
 // libraries counts too, as a player waits for them.
 static bool time_startup(const std::string &self, double *ms, long *rss_kb,
-                         const std::vector<std::string> &under = {})
+                         const std::vector<std::string> &under = {}, bool real_window = false)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -410,6 +435,8 @@ static bool time_startup(const std::string &self, double *ms, long *rss_kb,
         close(fds[0]);
         std::vector<std::string> args = under;
         args.insert(args.end(), {self, "--startup", std::to_string(fds[1])});
+        if (real_window)
+            args.push_back("--x11");
         std::vector<char *> argv;
         for (const std::string &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));
@@ -478,16 +505,20 @@ static bool run_scaled(const std::vector<std::string> &play, const std::string &
     std::string sub = dir + "/scale" + std::to_string(run->scale);
     if (mkdir(sub.c_str(), 0700) != 0)
         return false;
-    std::vector<std::string> args;
-    if (count)
-        args = {"valgrind", "--tool=callgrind", "--quiet", "--instr-atstart=no", "--callgrind-out-file=" + sub + "/cg.out"};
-    args.insert(args.end(), play.begin(), play.end());
-    args[args.size() - play.size() + 2] = sub + "/records.txt";
+    std::vector<std::string> args = play;
+    args[2] = sub + "/records.txt";
     args.push_back("--scale");
     args.push_back(std::to_string(run->scale));
-    ChildResult result = run_child(args);
-    bool ok = result.status == 0 && read_records(sub + "/records.txt", &run->frames, nullptr) &&
-              (!count || read_callgrind(sub, &run->counted));
+    // Natively for the window pixels, then under callgrind for the instructions.
+    bool ok = run_child(args).status == 0 && read_records(sub + "/records.txt", &run->frames, nullptr);
+    if (ok && count) {
+        std::vector<std::string> under = {"valgrind", "--tool=callgrind", "--quiet", "--instr-atstart=no",
+                                          "--callgrind-out-file=" + sub + "/cg.out"};
+        under.insert(under.end(), args.begin(), args.end());
+        std::vector<FrameRecord> again;
+        ok = run_child(under).status == 0 && read_records(sub + "/records.txt", &again, nullptr) &&
+             read_callgrind(sub, &run->counted);
+    }
     unlink((sub + "/records.txt").c_str());
     rmdir(sub.c_str());
     return ok;
@@ -516,6 +547,259 @@ static void row(const char *name, const Spread &s, const std::string &target, in
 {
     printf("%-34s %7d %10s %10s %10s   %s\n", name, s.count, figure(s.median, decimals).c_str(),
            figure(s.p99, decimals).c_str(), figure(s.worst, decimals).c_str(), target.c_str());
+}
+
+// ---------------------------------------------------------------- the real window
+
+// Real-window targets (instructions; a 24-bit X server unless said).
+static const long TARGET_WINDOW_HEAVY[4] = {0, 280000, 420000, 600000};  // median, by scale
+static const long TARGET_WINDOW_EXPLOSION_2X = 20000000;                 // median
+static const double TARGET_WINDOW_STARTUP_MS = 72;
+static const double TARGET_WINDOW_RSS_MB = 24;  // at 2x
+// At 4x..6x a full-pool frame costs at most this much more than its share of
+// window pixels against 3x.
+static const double TARGET_POOL_PER_PIXEL = 1.1;
+enum { WINDOW_STARTUP_RUNS = 10 };
+
+struct XServer {
+    pid_t pid;
+    std::string display;  // ":N"
+};
+
+// A private Xvfb at depth, large enough for a 6x window; it names its own free
+// display. False when it cannot start (why says so).
+static bool start_xvfb(int depth, XServer *server, std::string *why)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        *why = "no pipe";
+        return false;
+    }
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+        }
+        std::string fd = std::to_string(fds[1]);
+        std::string size = "3872x2912x" + std::to_string(depth);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
+               "-noreset", (char *)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p = {fds[0], POLLIN, 0};
+    char c;
+    // It writes its display number once it takes connections.
+    while (poll(&p, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        *why = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "Xvfb is not installed (package xvfb)"
+                                                                 : "Xvfb did not start";
+        return false;
+    }
+    server->pid = pid;
+    server->display = ":" + number;
+    return true;
+}
+
+static void stop_xvfb(const XServer &server)
+{
+    kill(server.pid, SIGTERM);
+    waitpid(server.pid, nullptr, 0);
+}
+
+// One game in the real window: natively (frames, window pixels, peak memory) and,
+// when counting, under callgrind frame by frame and as one total.
+struct WindowRun {
+    int scale;
+    bool full_pool;
+    std::vector<FrameRecord> frames;
+    std::vector<std::pair<int, long>> counted;
+    long whole;  // instructions from the first frame to the exit, -1 if not counted
+    long rss_kb;
+};
+
+static bool run_window_game(const std::string &self, const std::string &dir, bool short_run, bool count,
+                            bool whole, WindowRun *run)
+{
+    std::string sub = dir + "/window" + std::to_string(run->scale) + (run->full_pool ? "pool" : "");
+    if (mkdir(sub.c_str(), 0700) != 0)
+        return false;
+    std::vector<std::string> play = {self, "--play", sub + "/records.txt", "--x11", "--scale",
+                                     std::to_string(run->scale)};
+    if (short_run)
+        play.push_back("--short");
+    if (run->full_pool)
+        play.push_back("--full-pool");
+    ChildResult native = run_child(play);
+    run->rss_kb = native.rss_kb;
+    bool ok = native.status == 0 && read_records(sub + "/records.txt", &run->frames, nullptr);
+    run->whole = -1;
+    std::vector<std::string> under = {"valgrind", "--tool=callgrind", "--quiet", "--instr-atstart=no",
+                                      "--callgrind-out-file=" + sub + "/cg.out"};
+    if (ok && count) {
+        std::vector<std::string> args = under;
+        args.insert(args.end(), play.begin(), play.end());
+        args.push_back("--counted");
+        std::vector<FrameRecord> again;
+        ok = run_child(args).status == 0 && read_records(sub + "/records.txt", &again, nullptr) &&
+             read_callgrind(sub, &run->counted);
+    }
+    if (ok && count && whole) {
+        std::vector<std::string> args = under;
+        args.insert(args.end(), play.begin(), play.end());
+        args.push_back("--whole");
+        int unused;
+        ok = run_child(args).status == 0;
+        run->whole = ok ? callgrind_total(sub + "/cg.out", &unused) : -1;
+    }
+    unlink((sub + "/records.txt").c_str());
+    unlink((sub + "/cg.out").c_str());
+    rmdir(sub.c_str());
+    return ok;
+}
+
+// The instructions of the counted frames of a kind: 'h' heavy (no flying number,
+// no explosion), 'e' explosion, 'p' full pool (from the second frame on).
+static Spread counted_kind(const WindowRun &run, char kind)
+{
+    std::vector<double> v;
+    for (const auto &c : run.counted) {
+        if (c.first < 1 || c.first > (int)run.frames.size())
+            continue;
+        const FrameRecord &r = run.frames[(size_t)c.first - 1];
+        bool take = kind == 'h' ? r.heavy && !r.flying && !r.explosion
+                  : kind == 'e' ? r.explosion != 0
+                                : c.first >= 2 && !r.explosion;
+        if (take)
+            v.push_back((double)c.second);
+    }
+    return spread(v);
+}
+
+static Spread window_pixels(const WindowRun &run)
+{
+    std::vector<double> v;
+    for (const FrameRecord &r : run.frames)
+        if (r.heavy)
+            v.push_back((double)r.window_pixel_count);
+    return spread(v);
+}
+
+// The lines of one X server; the first failure of a real-window target that the
+// guard holds goes to guard_failure. False when a run failed.
+static bool window_lines(const std::string &self, const std::string &dir, bool short_run, bool count, int depth,
+                         std::string *guard_failure)
+{
+    XServer server;
+    std::string why;
+    if (!start_xvfb(depth, &server, &why)) {
+        printf("real window, depth %d: skipped, %s\n", depth, why.c_str());
+        return true;
+    }
+    const char *outer = getenv("DISPLAY");
+    std::string kept = outer ? outer : "";
+    setenv("DISPLAY", server.display.c_str(), 1);
+    printf("\nThe same game in a real X window: a private Xvfb at depth %d, SDL_UpdateRects inside the frame\n",
+           depth);
+    printf("%-34s %7s %10s %10s %10s   %s\n", "per frame", "frames", "median", "p99", "worst", "target");
+    bool ok = true;
+    char name[64], target[96];
+    WindowRun runs[3] = {{1, false, {}, {}, -1, 0}, {2, false, {}, {}, -1, 0}, {3, false, {}, {}, -1, 0}};
+    for (WindowRun &run : runs) {
+        if (!run_window_game(self, dir, short_run, count, run.scale == 1, &run)) {
+            fprintf(stderr, "fizzwick-bench: the game in the real window at %dx failed\n", run.scale);
+            ok = false;
+            break;
+        }
+    }
+    for (int i = 0; ok && i < 3; i++) {
+        const WindowRun &run = runs[i];
+        if (count) {
+            Spread s = counted_kind(run, 'h');
+            snprintf(name, sizeof name, "instructions, heavy frame, %dx", run.scale);
+            snprintf(target, sizeof target, depth == 24 ? "median <= %ld" : "", TARGET_WINDOW_HEAVY[run.scale]);
+            row(name, s, target);
+            // The guard: twice the target, as for the dummy driver's heavy frame.
+            if (depth == 24 && guard_failure->empty() &&
+                !(s.median <= 2.0 * TARGET_WINDOW_HEAVY[run.scale])) {
+                snprintf(target, sizeof target, "a heavy frame at %dx in the real window costs %.0f, above twice %ld",
+                         run.scale, s.median, TARGET_WINDOW_HEAVY[run.scale]);
+                *guard_failure = target;
+            }
+            snprintf(name, sizeof name, "instructions, explosion frame, %dx", run.scale);
+            snprintf(target, sizeof target, depth == 24 && run.scale == 2 ? "median <= %ld" : "",
+                     TARGET_WINDOW_EXPLOSION_2X);
+            row(name, counted_kind(run, 'e'), target);
+        }
+        snprintf(name, sizeof name, "window pixels pushed, heavy, %dx", run.scale);
+        row(name, window_pixels(run), "");
+    }
+    if (ok && count && runs[0].whole >= 0 && !runs[0].frames.empty())
+        printf("%-34s %7zu %10.0f   (every instruction from the first frame to the exit)\n",
+               "instructions / frame, whole run, 1x", runs[0].frames.size(),
+               (double)runs[0].whole / runs[0].frames.size());
+    if (ok)
+        printf("%-34s %7s %10s %10s %10s   %s\n", "peak RSS (MB), 2x window", "", "", "",
+               figure(runs[1].rss_kb / 1024.0, 1).c_str(),
+               depth == 24 ? ("< " + figure(TARGET_WINDOW_RSS_MB)).c_str() : "");
+
+    // Every pool full at 3x..6x: the cost per window pixel must not grow with the scale.
+    if (ok && count) {
+        double at3 = NAN;
+        for (int scale = 3; scale <= MAX_SCALE && ok; scale++) {
+            WindowRun run = {scale, true, {}, {}, -1, 0};
+            if (!run_window_game(self, dir, short_run, count, false, &run)) {
+                fprintf(stderr, "fizzwick-bench: the full-pool game in the real window at %dx failed\n", scale);
+                ok = false;
+                break;
+            }
+            Spread s = counted_kind(run, 'p');
+            snprintf(name, sizeof name, "instructions, full pool, %dx", scale);
+            if (scale == 3) {
+                at3 = s.median;
+                target[0] = '\0';
+            } else {
+                double pixels = (double)(scale * scale) / 9;
+                snprintf(target, sizeof target, "<= %.2f x 3x: %.2f x", TARGET_POOL_PER_PIXEL * pixels,
+                         s.median / at3);
+            }
+            row(name, s, target);
+        }
+    }
+
+    // Start-up to the lit title in the window, sound on.
+    std::vector<double> startup_ms;
+    for (int i = 0; ok && i < WINDOW_STARTUP_RUNS; i++) {
+        double ms;
+        long kb;
+        if (!time_startup(self, &ms, &kb, {}, true)) {
+            fprintf(stderr, "fizzwick-bench: the start-up run in the real window failed\n");
+            ok = false;
+        }
+        startup_ms.push_back(ms);
+    }
+    if (ok) {
+        Spread s = spread(startup_ms);
+        printf("%-34s %7d %10s %10s %10s   %s (median of %d runs, sound on)\n", "start-up to the lit title (ms)",
+               s.count, figure(s.median, 1).c_str(), "", figure(s.worst, 1).c_str(),
+               depth == 24 ? ("<= " + figure(TARGET_WINDOW_STARTUP_MS)).c_str() : "", (int)WINDOW_STARTUP_RUNS);
+    }
+    if (outer)
+        setenv("DISPLAY", kept.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    stop_xvfb(server);
+    return ok;
 }
 
 static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
@@ -602,7 +886,7 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
     }
     unlink((dir + "/native.txt").c_str());
     unlink((dir + "/callgrind.txt").c_str());
-    rmdir(dir.c_str());
+    const std::string dir_for_windows = dir;
 
     // The table.
     std::vector<double> heavy_ir, flying_ir, explosion_ir, heavy_us, all_us, heavy_rects, all_rects, heavy_px, all_px;
@@ -730,6 +1014,12 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
     printf("MISSED marks a figure off its target. Only those marked \"guard\" set the exit status\n"
            "(3); the others, timings among them, vary with the machine and are only printed.\n");
 
+    std::string window_failure;
+    for (int depth : {24, 16})
+        if (!window_lines(self, dir_for_windows, short_run, no_counts.empty(), depth, &window_failure))
+            return EXIT_FAILED;
+    rmdir(dir_for_windows.c_str());
+
     if (no_counts.empty()) {
         if (heavy_instructions.count == 0) {
             printf("guard: FAILED, no heavy frame was counted\n");
@@ -745,6 +1035,10 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
         printf("guard: FAILED, %s\n", scale_failure.c_str());
         return EXIT_GUARD;
     }
+    if (!window_failure.empty()) {
+        printf("guard: FAILED, %s\n", window_failure.c_str());
+        return EXIT_GUARD;
+    }
     if (no_counts.empty())
         printf("guard: ok, heavy frame median %.0f instructions, at most %ld allowed\n",
                heavy_instructions.median, 2 * TARGET_HEAVY_INSTRUCTIONS);
@@ -754,11 +1048,13 @@ static int run_parent(bool short_run, bool rle_backdrop, bool want_callgrind)
 int main(int argc, char **argv)
 {
     if (argc >= 3 && strcmp(argv[1], "--startup") == 0)
-        return run_startup(atoi(argv[2]));
+        return run_startup(atoi(argv[2]), argc >= 4 && strcmp(argv[3], "--x11") == 0);
     bool play = argc >= 3 && strcmp(argv[1], "--play") == 0;
     bool short_run = false, rle_backdrop = false, want_callgrind = true;
     Fixture fixture = FIXTURE_HEAVY;
     int scale = 1;
+    bool real_window = false;
+    Counting counting = COUNT_NONE;
     for (int i = play ? 3 : 1; i < argc; i++) {
         if (strcmp(argv[i], "--short") == 0) {
             short_run = true;
@@ -772,12 +1068,18 @@ int main(int argc, char **argv)
             fixture = FIXTURE_FULL_POOL;
         } else if (play && strcmp(argv[i], "--bot-game") == 0) {
             fixture = FIXTURE_BOT_GAME;
+        } else if (play && strcmp(argv[i], "--x11") == 0) {
+            real_window = true;
+        } else if (play && strcmp(argv[i], "--counted") == 0) {
+            counting = COUNT_FRAMES;
+        } else if (play && strcmp(argv[i], "--whole") == 0) {
+            counting = COUNT_WHOLE;
         } else {
             fprintf(stderr, "Usage: %s [--short] [--rle-backdrop] [--no-callgrind]\n", argv[0]);
             return EXIT_FAILED;
         }
     }
     if (play)
-        return run_play(argv[2], short_run, rle_backdrop, fixture, scale);
+        return run_play(argv[2], short_run, rle_backdrop, fixture, scale, real_window, counting);
     return run_parent(short_run, rle_backdrop, want_callgrind);
 }

@@ -1,6 +1,8 @@
 // The desktop side of the platform seams: plain SDL 1.2 and POSIX.
 #include "frame/platform.h"
+#include "frame/display.h"
 #include "frame/entry.h"
+#include "frame/window.h"
 #include "input/controls.h"
 #include "input/gamepad.h"
 #include <cstdio>
@@ -81,7 +83,13 @@ void frame_wait(int ms)
 
 SDL_Surface *display_format(SDL_Surface *surface)
 {
-    return SDL_DisplayFormat(surface);
+    // The picture keeps 16 bits when the window has the display's 24 or 32: images
+    // take the picture's format, not the window's.
+    if (screen == nullptr || window_surface == nullptr ||
+        screen->format->BitsPerPixel == window_surface->format->BitsPerPixel)
+        return SDL_DisplayFormat(surface);
+    return SDL_ConvertSurface(surface, screen->format,
+                              surface->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCELOK));
 }
 
 int set_white_colour_key(SDL_Surface *surface)

@@ -1,6 +1,7 @@
 // The window: its scale, its video mode, and the nearest-neighbour copy of every
 // pushed rectangle from the game's picture into it.
 #include "frame/window.h"
+#include "frame/convert.h"
 #include "frame/display.h"
 #include "frame/layout.h"
 #include "frame/platform.h"
@@ -19,6 +20,7 @@ int picture_y = 0;
 int window_scale = 1;
 long window_pixels_pushed = 0;
 int measure_window_pixels = 0;
+int window_depth_asked = 0;
 
 // Room a desktop keeps around a window: its frame, title bar and the panels.
 enum { FRAME_ROOM_W = 32, FRAME_ROOM_H = 96 };
@@ -223,8 +225,9 @@ static void copy_by_3(const Uint8 *in_row, int in_pitch, Uint8 *out_row, int out
     }
 }
 
-// 4x and more: each pixel's first four copies in one store, then the first window
-// row of the block copied to the rest.
+// 4x and more: each pixel's copies as four at the start of its block and four at
+// its end (they overlap up to 8x), then the first window row of the block copied
+// to the rest.
 static void copy_by(int s, const Uint8 *in_row, int in_pitch, Uint8 *out_row, int out_pitch, int w, int h)
 {
     for (int row = 0; row < h; row++, in_row += in_pitch, out_row += s * out_pitch) {
@@ -233,8 +236,7 @@ static void copy_by(int s, const Uint8 *in_row, int in_pitch, Uint8 *out_row, in
         for (int i = 0; i < w; i++, out += s) {
             Uint64 four = in[i] * 0x0001000100010001ull;
             memcpy(out, &four, 8);
-            for (int k = 4; k < s; k++)
-                out[k] = in[i];
+            memcpy(out + s - 4, &four, 8);
         }
         for (int k = 1; k < s; k++)
             memcpy(out_row + k * out_pitch, out_row, (size_t)w * s * 2);
@@ -245,10 +247,13 @@ static void copy_by(int s, const Uint8 *in_row, int in_pitch, Uint8 *out_row, in
 static void scale_rect(const SDL_Rect &r)
 {
     const int s = display_scale;
+    const int bytes = window_surface->format->BytesPerPixel;
     const Uint8 *in = (const Uint8 *)screen->pixels + r.y * screen->pitch + r.x * 2;
     Uint8 *out = (Uint8 *)window_surface->pixels + (picture_y + r.y * s) * window_surface->pitch +
-                 (picture_x + r.x * s) * 2;
-    if (s == 1) {
+                 (picture_x + r.x * s) * bytes;
+    if (bytes != 2) {
+        convert_rect(in, screen->pitch, r.w, r.h, s, out, window_surface->pitch);
+    } else if (s == 1) {
         // Fullscreen at 1x on a larger mode: plain rows into the middle.
         for (int row = 0; row < r.h; row++)
             memcpy(out + row * window_surface->pitch, in + row * screen->pitch, (size_t)r.w * 2);
@@ -314,7 +319,8 @@ void my_updaterects(int count, SDL_Rect *list)
         out.y = (Sint16)(picture_y + clipped.y * s);
         out.w = (Uint16)(clipped.w * s);
         out.h = (Uint16)(clipped.h * s);
-        window_pixels_pushed += (long)out.w * out.h;
+        if (measure_window_pixels)
+            window_pixels_pushed += (long)out.w * out.h;
         if (pending == (int)(sizeof scaled / sizeof scaled[0])) {
             if (SDL_MUSTLOCK(window_surface))
                 SDL_UnlockSurface(window_surface);
@@ -348,11 +354,45 @@ static bool offers_game_mode()
     return false;
 }
 
-static bool same_format(const SDL_Surface *a, const SDL_Surface *b)
+// The picture's format in a window of format: the window's own at 16 bits (so
+// that at 1x the game draws straight into it), else 5-6-5.
+static void picture_masks(const SDL_PixelFormat *format, Uint32 *r, Uint32 *g, Uint32 *b)
 {
-    return a->format->BytesPerPixel == 2 && b->format->BytesPerPixel == 2 &&
-           a->format->Rmask == b->format->Rmask && a->format->Gmask == b->format->Gmask &&
-           a->format->Bmask == b->format->Bmask;
+    if (format->BytesPerPixel == 2) {
+        *r = format->Rmask;
+        *g = format->Gmask;
+        *b = format->Bmask;
+    } else {
+        *r = 0xF800;
+        *g = 0x07E0;
+        *b = 0x001F;
+    }
+}
+
+static bool picture_fits(const SDL_Surface *picture, const SDL_Surface *window)
+{
+    Uint32 r, g, b;
+    picture_masks(window->format, &r, &g, &b);
+    return picture->format->BytesPerPixel == 2 && picture->format->Rmask == r && picture->format->Gmask == g &&
+           picture->format->Bmask == b;
+}
+
+// The window's depth: the display's own where it has 24 or 32 bits a pixel, so
+// that SDL shows our pushes as they are; 16 everywhere else. Asked once, before
+// the first mode is set (later SDL reports the window's format instead).
+static int window_depth()
+{
+    static int display_depth = 0;
+    if (window_depth_asked != 0)
+        return window_depth_asked;
+    if (display_depth == 0) {
+        display_depth = 16;
+        const SDL_VideoInfo *info = scales_own_window() ? SDL_GetVideoInfo() : nullptr;
+        if (info != nullptr && info->vfmt != nullptr &&
+            (info->vfmt->BitsPerPixel == 24 || info->vfmt->BitsPerPixel == 32))
+            display_depth = info->vfmt->BitsPerPixel;
+    }
+    return display_depth;
 }
 
 // The picture to carry into the next mode: our own game surface survives a mode
@@ -407,7 +447,9 @@ int set_video_mode(int fullscreen, int scale)
     Uint32 flags = fullscreen ? SDL_FULLSCREEN : SDL_HWSURFACE;
 
     SDL_Surface *picture = picture_to_carry();
-    SDL_Surface *window = SDL_SetVideoMode(w, h, 16, flags);
+    SDL_Surface *window = SDL_SetVideoMode(w, h, window_depth(), flags);
+    if (window != nullptr && window->format->BytesPerPixel != 2 && !set_convert_format(window->format))
+        window = SDL_SetVideoMode(w, h, 16, flags);
     if (window == nullptr) {
         // The old window is gone; the picture waits in a surface of our own.
         screen = picture;
@@ -419,11 +461,12 @@ int set_video_mode(int fullscreen, int scale)
     picture_x = (window->w - SCREEN_W * scale) / 2;
     picture_y = (window->h - SCREEN_H * scale) / 2;
 
-    if (scale == 1 && picture_x == 0 && picture_y == 0) {
+    if (scale == 1 && picture_x == 0 && picture_y == 0 && window->format->BytesPerPixel == 2) {
         screen = window;
-    } else if (picture == nullptr || !same_format(picture, window)) {
-        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, window->format->Rmask,
-                                      window->format->Gmask, window->format->Bmask, 0);
+    } else if (picture == nullptr || !picture_fits(picture, window)) {
+        Uint32 r, g, b;
+        picture_masks(window->format, &r, &g, &b);
+        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, r, g, b, 0);
         if (screen == nullptr) {
             screen = picture;
             window_surface = nullptr;

@@ -1,7 +1,9 @@
 // The window around the game's picture. The game draws into its 640 x 480 x 16
 // surface `screen` at every scale; every push to the display goes through
 // my_updaterects, which copies the pushed rectangles into the window at the scale
-// (each game pixel a block of scale x scale) and updates only those.
+// (each game pixel a block of scale x scale) and updates only those. On a 24- or
+// 32-bit display the window has the display's format and the copy converts each
+// pixel from the picture's 5-6-5 on the way, so SDL has nothing left to convert.
 #pragma once
 #include <SDL.h>
 
@@ -9,14 +11,17 @@ enum { MAX_SCALE = 6 };
 
 // --- The presentation, set by set_video_mode ---
 extern int display_scale;            // window pixels per game pixel, 1..6
-extern SDL_Surface *window_surface;  // what SDL shows; screen itself at scale 1
+extern SDL_Surface *window_surface;  // what SDL shows; screen itself at scale 1 on a 16-bit display
 extern int picture_x, picture_y;     // top left of the picture in the window
 extern int window_scale;             // the scale of a window (not fullscreen), from choose_scale
-// Window pixels updated by every push so far (clipped to the picture). At 1x
-// they are counted only while measure_window_pixels is 1 (the benchmark, tests):
-// there the list goes to SDL as it is, and a count would be the only cost.
+// Window pixels updated by every push so far (clipped to the picture), counted
+// only while measure_window_pixels is 1 (the benchmark's native runs, tests): a
+// run whose instructions are counted counts nothing of its own in a frame.
 extern long window_pixels_pushed;
 extern int measure_window_pixels;
+// The window's bits a pixel when not 0 (tests: 16, 24 or 32); 0, the default, is
+// the display's own where that has 24 or 32, else 16.
+extern int window_depth_asked;
 
 // Pushes count rectangles of screen to the display, scaled; the only way
 // anything reaches the window.

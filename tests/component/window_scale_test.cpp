@@ -64,35 +64,39 @@ TEST(WindowScale, LargestWholeScaleThatFits)
 }
 
 // The first pixel of what reached the window (the harness's record of every push)
-// that differs from the block of its game pixel, as text; empty when all match.
-// The pointer's corner is left out: SDL's own pointer, not the game's picture.
+// that differs from the block of its game pixel (as SDL converts it into the
+// window's format), as text; empty when all match. The pointer's corner is left
+// out: SDL's own pointer, not the game's picture.
 static std::string window_mismatch()
 {
     const int s = display_scale;
     SDL_Surface *shown = harness_display();
-    if (shown == nullptr || shown->w != window_surface->w || shown->h != window_surface->h)
-        return "nothing of the window's size was pushed";
-    std::vector<Uint16> want((size_t)SCREEN_W * s);
+    if (shown == nullptr || shown->w != window_surface->w || shown->h != window_surface->h ||
+        shown->format->BitsPerPixel != window_surface->format->BitsPerPixel)
+        return "nothing of the window's size and format was pushed";
+    static std::vector<Uint32> converted;
+    static Uint32 converted_for = 0;
+    const Uint32 format_id = shown->format->BitsPerPixel << 24 ^ shown->format->Rmask;
+    if (converted.empty() || converted_for != format_id) {
+        converted = sdl_conversion_table(shown->format);
+        converted_for = format_id;
+    }
+    const bool same = shown->format->BitsPerPixel == 16;
     SDL_LockSurface(screen);
     std::string found;
     for (int gy = 0; gy < SCREEN_H && found.empty(); gy++) {
         const Uint16 *in = (const Uint16 *)((const Uint8 *)screen->pixels + gy * screen->pitch);
-        for (int gx = 0; gx < SCREEN_W; gx++)
-            for (int k = 0; k < s; k++)
-                want[(size_t)gx * s + k] = in[gx];
-        const int from = gy < 32 ? 32 * s : 0;
+        const int from = gy < 32 ? 32 : 0;
         for (int k = 0; k < s && found.empty(); k++) {
             int wy = picture_y + gy * s + k;
-            const Uint16 *out = (const Uint16 *)((const Uint8 *)shown->pixels + wy * shown->pitch) +
-                                picture_x;
-            if (memcmp(out + from, want.data() + from, (want.size() - from) * 2) == 0)
-                continue;
-            for (int wx = from; wx < SCREEN_W * s; wx++)
-                if (out[wx] != want[wx]) {
-                    found = "window " + std::to_string(wx) + "," + std::to_string(wy) +
-                            " (game " + std::to_string(wx / s) + "," + std::to_string(gy) + ")";
+            for (int wx = from * s; wx < SCREEN_W * s; wx++) {
+                Uint32 want = same ? in[wx / s] : converted[in[wx / s]];
+                if (surface_pixel_raw(shown, picture_x + wx, wy) != want) {
+                    found = "window " + std::to_string(wx) + "," + std::to_string(wy) + " (game " +
+                            std::to_string(wx / s) + "," + std::to_string(gy) + ")";
                     break;
                 }
+            }
         }
     }
     SDL_UnlockSurface(screen);
@@ -103,16 +107,21 @@ class ScaledWindow : public HarnessTest {
 protected:
     void TearDown() override
     {
+        window_depth_asked = 0;
         set_video_mode(0, 1);
         measure_window_pixels = 0;
     }
 };
 
+// In the dummy driver's 16-bit window, and in a 24- and a 32-bit one as on most
+// desktops.
 TEST_F(ScaledWindow, EveryWindowPixelIsItsGamePixelAfterEveryFrame)
 {
     measure_window_pixels = 1;
+    for (int depth : {16, 24, 32})
     for (int s = 1; s <= MAX_SCALE; s++) {
-        SCOPED_TRACE("scale " + std::to_string(s));
+        SCOPED_TRACE("depth " + std::to_string(depth) + ", scale " + std::to_string(s));
+        window_depth_asked = depth;
         // The picture before the change (the last game's end, and a mark) is carried
         // into the new mode and shown whole.
         SDL_Rect mark = {200, 100, 50, 30};
@@ -121,9 +130,11 @@ TEST_F(ScaledWindow, EveryWindowPixelIsItsGamePixelAfterEveryFrame)
         ASSERT_EQ(set_video_mode(0, s), 1) << SDL_GetError();
         ASSERT_EQ(window_surface->w, 640 * s);
         ASSERT_EQ(window_surface->h, 480 * s);
-        EXPECT_EQ(window_surface == screen, s == 1);
+        EXPECT_EQ(window_surface->format->BitsPerPixel, depth);
+        EXPECT_EQ(window_surface == screen, s == 1 && depth == 16);
         ASSERT_EQ(screen->w, 640);
         ASSERT_EQ(screen->h, 480);
+        ASSERT_EQ(screen->format->BitsPerPixel, 16);
         int changed = 0;
         SDL_LockSurface(screen);
         for (int y = 0; y < 480; y++)

@@ -189,6 +189,12 @@ int run_unprivileged(const std::function<int()> &body, std::string *said);
 
 // The pixel of any surface as 0xRRGGBB (for captured child screens and loaded files).
 Uint32 surface_rgb(SDL_Surface *surface, int px, int py);
+// The pixel of a 16-, 24- or 32-bit surface as it is stored, cut to its colour
+// channels (what is left is not shown). The surface is locked by the caller.
+Uint32 surface_pixel_raw(SDL_Surface *surface, int px, int py);
+// SDL's own conversion of every 5-6-5 value (the index) into a surface of format,
+// as surface_pixel_raw reads it back: what SDL showed where it converted a push.
+std::vector<Uint32> sdl_conversion_table(const SDL_PixelFormat *format);
 
 // --- The real binary ---
 

@@ -77,3 +77,41 @@ void look(const char *name)
     if (dir != nullptr && *dir != '\0')
         save_png(name);
 }
+
+Uint32 surface_pixel_raw(SDL_Surface *surface, int px, int py)
+{
+    const SDL_PixelFormat *f = surface->format;
+    const Uint8 *at = (const Uint8 *)surface->pixels + py * surface->pitch + px * f->BytesPerPixel;
+    Uint32 v = 0;
+    if (f->BytesPerPixel == 2) {
+        v = *(const Uint16 *)at;
+    } else if (f->BytesPerPixel == 4) {
+        v = *(const Uint32 *)at;
+    } else {
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+        v = at[0] | at[1] << 8 | at[2] << 16;
+#else
+        v = at[0] << 16 | at[1] << 8 | at[2];
+#endif
+    }
+    return v & (f->Rmask | f->Gmask | f->Bmask);
+}
+
+std::vector<Uint32> sdl_conversion_table(const SDL_PixelFormat *format)
+{
+    std::vector<Uint32> table(65536);
+    SDL_Surface *all = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface *to = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, format->BitsPerPixel, format->Rmask,
+                                           format->Gmask, format->Bmask, format->Amask);
+    if (all == nullptr || to == nullptr)
+        return {};
+    for (int y = 0; y < 256; y++)
+        for (int x = 0; x < 256; x++)
+            ((Uint16 *)((Uint8 *)all->pixels + y * all->pitch))[x] = (Uint16)(y * 256 + x);
+    SDL_BlitSurface(all, nullptr, to, nullptr);
+    for (int i = 0; i < 65536; i++)
+        table[(size_t)i] = surface_pixel_raw(to, i % 256, i / 256);
+    SDL_FreeSurface(all);
+    SDL_FreeSurface(to);
+    return table;
+}

@@ -41,7 +41,7 @@ for build in "$@"; do
         [ $mode = bot ] && option=--bot-game
         # shellcheck disable=SC2086  # no option for the heavy game
         QEMU_LD_PREFIX=$sysroot QEMU_CPU=$cpu COUNT_PLUGIN_DIR=$work/plugin \
-            "$here/count.sh" "$work/$id.counts" "$program" --play "$work/$id.records" $option >/dev/null
+            "$here/count.sh" "$work/$id.counts" "$program" --play "$work/$id.records" --counted $option >/dev/null
         # The benchmark's record of each frame: index, heavy, flying, explosion, ...
         awk -v mode=$mode '$1 != "refusals" {
                 if (mode == "heavy") print ($2 == 1 ? "heavy" : "plain")

@@ -1,0 +1,538 @@
+// The push's pixel conversion from 5-6-5 into the window's format, scaled along
+// the row. Every path makes the same bytes: a channel of 5 or 6 bits becomes 8 by
+// shifting it up, and by repeating its top bits into the new low ones where this
+// SDL does so itself (SDL 1.2 on SDL2), so that the window shows what SDL's own
+// conversion showed.
+#include "frame/convert.h"
+#include <cstring>
+#include <initializer_list>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#define HAVE_SSE2_PATH 1
+#if defined(__GNUC__)
+#define HAVE_AVX2_PATH 1
+#endif
+#endif
+#if defined(__ARM_NEON)
+#include <arm_neon.h>
+#define HAVE_NEON_PATH 1
+#endif
+
+const char *const convert_path_names[PATH_COUNT] = {"plain", "SSE2", "AVX2", "NEON"};
+
+// What convert_row writes: bytes a pixel, where each 8-bit channel goes, and how
+// many of its low bits a 16-bit window drops.
+static struct {
+    int bytes;
+    int r_shift, g_shift, b_shift;
+    int r_loss, g_loss, b_loss;
+    int repeat;      // 1: 5 and 6 bits widen with their top bits repeated
+    int simd;        // 1: 24 or 32 bits, green at 8 and red, blue at 0 and 16
+    int red_low;     // with simd: red at 0, blue at 16
+    int same;        // 1: the window is 5-6-5 itself
+} fmt = {2, 11, 5, 0, 3, 2, 3, 0, 0, 0, 1};
+
+static int chosen = -1;  // the path in use; -1 before the first row
+
+// The rectangle loop for each scale (index 1..8), for the path and format in use.
+typedef void (*RectCopy)(const Uint8 *in, int in_pitch, int w, int h, Uint8 *out, int out_pitch);
+static RectCopy copiers[9];
+static void choose_copiers();
+
+int convert_path_available(int path)
+{
+    switch (path) {
+    case PATH_PLAIN:
+        return 1;
+#ifdef HAVE_SSE2_PATH
+    case PATH_SSE2:
+        return 1;
+#endif
+#ifdef HAVE_AVX2_PATH
+    case PATH_AVX2:
+        return __builtin_cpu_supports("avx2") ? 1 : 0;
+#endif
+#ifdef HAVE_NEON_PATH
+    case PATH_NEON:
+        return 1;
+#endif
+    default:
+        return 0;
+    }
+}
+
+static int best_path()
+{
+    for (int path : {PATH_AVX2, PATH_NEON, PATH_SSE2})
+        if (convert_path_available(path))
+            return path;
+    return PATH_PLAIN;
+}
+
+int force_convert_path(int path)
+{
+    if (path >= PATH_COUNT || (path >= 0 && !convert_path_available(path)))
+        return 0;
+    chosen = path < 0 ? best_path() : path;
+    choose_copiers();
+    return 1;
+}
+
+int convert_path()
+{
+    if (chosen < 0)
+        chosen = best_path();
+    return chosen;
+}
+
+static Uint32 widened_pixel(Uint16 p);
+static Uint32 from_high_byte[256], from_low_byte[256];
+
+// Whether this SDL widens 5-bit white to 255 (repeating the top bits) or to 248.
+static int sdl_repeats_bits()
+{
+    SDL_Surface *from = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface *to = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    int repeats = 0;
+    if (from != nullptr && to != nullptr) {
+        *(Uint16 *)from->pixels = 0xFFFF;
+        SDL_BlitSurface(from, nullptr, to, nullptr);
+        repeats = (*(Uint32 *)to->pixels & 0xFF) == 0xFF;
+    }
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    return repeats;
+}
+
+int set_convert_format(const SDL_PixelFormat *format)
+{
+    if (format->BytesPerPixel < 2 || format->BytesPerPixel > 4 || format->palette != nullptr ||
+        format->Rloss > 7 || format->Gloss > 7 || format->Bloss > 7)
+        return 0;
+    static int repeats = -1;
+    if (repeats < 0)
+        repeats = sdl_repeats_bits();
+    fmt.bytes = format->BytesPerPixel;
+    fmt.r_shift = format->Rshift;
+    fmt.g_shift = format->Gshift;
+    fmt.b_shift = format->Bshift;
+    fmt.r_loss = format->Rloss;
+    fmt.g_loss = format->Gloss;
+    fmt.b_loss = format->Bloss;
+    fmt.repeat = repeats;
+    fmt.same = fmt.bytes == 2 && format->Rmask == 0xF800 && format->Gmask == 0x07E0 && format->Bmask == 0x001F;
+    fmt.simd = fmt.bytes >= 3 && fmt.r_loss + fmt.g_loss + fmt.b_loss == 0 && fmt.g_shift == 8 &&
+               ((fmt.r_shift == 16 && fmt.b_shift == 0) || (fmt.r_shift == 0 && fmt.b_shift == 16));
+    fmt.red_low = fmt.r_shift == 0;
+    for (int i = 0; i < 256; i++) {
+        from_high_byte[i] = widened_pixel((Uint16)(i << 8));
+        from_low_byte[i] = widened_pixel((Uint16)i);
+    }
+    choose_copiers();
+    return 1;
+}
+
+// ---------------------------------------------------------------- plain
+
+// Every channel's widening and shift moves bits without mixing them, so the
+// window's pixel of a 5-6-5 value is that of its high byte or'd with that of its
+// low byte: two small tables, made with the format.
+
+static inline Uint32 window_pixel(Uint16 p)
+{
+    return from_high_byte[p >> 8] | from_low_byte[p & 255];
+}
+
+static Uint32 widened_pixel(Uint16 p)
+{
+    Uint32 r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+    r = (r << 3) | (fmt.repeat ? r >> 2 : 0);
+    g = (g << 2) | (fmt.repeat ? g >> 4 : 0);
+    b = (b << 3) | (fmt.repeat ? b >> 2 : 0);
+    return (r >> fmt.r_loss) << fmt.r_shift | (g >> fmt.g_loss) << fmt.g_shift | (b >> fmt.b_loss) << fmt.b_shift;
+}
+
+static inline void put_pixel(Uint8 *out, Uint32 v, int bytes)
+{
+    if (bytes == 4) {
+        memcpy(out, &v, 4);
+    } else if (bytes == 2) {
+        Uint16 half = (Uint16)v;
+        memcpy(out, &half, 2);
+    } else {
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+        out[0] = (Uint8)v;
+        out[1] = (Uint8)(v >> 8);
+        out[2] = (Uint8)(v >> 16);
+#else
+        out[0] = (Uint8)(v >> 16);
+        out[1] = (Uint8)(v >> 8);
+        out[2] = (Uint8)v;
+#endif
+    }
+}
+
+// Pixels already in the window's format (n of them, 32 bits each) spread scale
+// times into out.
+static inline void spread_pixels(const Uint32 *in, int n, int scale, Uint8 *out)
+{
+    const int bytes = fmt.bytes;
+    for (int i = 0; i < n; i++)
+        for (int k = 0; k < scale; k++, out += bytes)
+            put_pixel(out, in[i], bytes);
+}
+
+static void row_plain(const Uint16 *in, int w, int scale, Uint8 *out)
+{
+    const int bytes = fmt.bytes;
+    if (bytes == 4 && scale == 1) {
+        // The common narrow rectangle at 1x.
+        for (int i = 0; i < w; i++, out += 4) {
+            Uint32 v = window_pixel(in[i]);
+            memcpy(out, &v, 4);
+        }
+        return;
+    }
+    for (int i = 0; i < w; i++) {
+        Uint32 v = window_pixel(in[i]);
+        for (int k = 0; k < scale; k++, out += bytes)
+            put_pixel(out, v, bytes);
+    }
+}
+
+// Every row of the rectangle through row (converting w pixels at scale S), then
+// copied to the S - 1 window rows below it.
+template <int S, void (*row)(const Uint16 *, int, int, Uint8 *)>
+static void rect_by_rows(const Uint8 *in, int in_pitch, int w, int h, Uint8 *out, int out_pitch)
+{
+    const size_t bytes = (size_t)w * S * fmt.bytes;
+    for (int y = 0; y < h; y++, in += in_pitch, out += S * out_pitch) {
+        row((const Uint16 *)in, w, S, out);
+        for (int k = 1; k < S; k++)
+            memcpy(out + k * out_pitch, out, bytes);
+    }
+}
+
+// ---------------------------------------------------------------- SSE2
+
+#ifdef HAVE_SSE2_PATH
+// The window formats the wide paths write: red low (at 0, blue at 16) or high,
+// and 5 and 6 bits widened with their top bits repeated or not, as template
+// arguments so that each loop holds only its own steps.
+enum { KIND_RED_LOW = 1, KIND_REPEAT = 2, KINDS = 4 };
+
+// Eight 5-6-5 pixels as the window's 32-bit pixels, four in each of first, second.
+template <int K> static inline void widen8(__m128i v, __m128i *first, __m128i *second)
+{
+    __m128i r, g, b;  // each at bits 0..7, green at 8..15
+    if (K & KIND_REPEAT) {
+        r = _mm_srli_epi16(v, 11);
+        g = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63));
+        b = _mm_and_si128(v, _mm_set1_epi16(31));
+        r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+        g = _mm_slli_epi16(_mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4)), 8);
+        b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    } else {
+        r = _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0xF8));
+        g = _mm_and_si128(_mm_slli_epi16(v, 5), _mm_set1_epi16((short)0xFC00));
+        b = _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8));
+    }
+    // Bits 0..15 of each pixel: the low channel and green; bits 16..31: the other.
+    __m128i low = _mm_or_si128((K & KIND_RED_LOW) ? r : b, g);
+    __m128i high = (K & KIND_RED_LOW) ? b : r;
+    *first = _mm_unpacklo_epi16(low, high);
+    *second = _mm_unpackhi_epi16(low, high);
+}
+
+// Four 32-bit pixels, each S times, at out (4 * S pixels).
+template <int S> static inline void store4(__m128i a, Uint32 *out)
+{
+    if (S == 1) {
+        _mm_storeu_si128((__m128i *)out, a);
+    } else if (S == 2) {
+        _mm_storeu_si128((__m128i *)out, _mm_unpacklo_epi32(a, a));
+        _mm_storeu_si128((__m128i *)(out + 4), _mm_unpackhi_epi32(a, a));
+    } else if (S == 3) {
+        _mm_storeu_si128((__m128i *)out, _mm_shuffle_epi32(a, _MM_SHUFFLE(1, 0, 0, 0)));
+        _mm_storeu_si128((__m128i *)(out + 4), _mm_shuffle_epi32(a, _MM_SHUFFLE(2, 2, 1, 1)));
+        _mm_storeu_si128((__m128i *)(out + 8), _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 3, 3, 2)));
+    } else {
+        // 4..8: each pixel as four, stored at the start and at the end of its block.
+        __m128i p = _mm_shuffle_epi32(a, 0x00);
+        _mm_storeu_si128((__m128i *)out, p);
+        _mm_storeu_si128((__m128i *)(out + S - 4), p);
+        p = _mm_shuffle_epi32(a, 0x55);
+        _mm_storeu_si128((__m128i *)(out + S), p);
+        _mm_storeu_si128((__m128i *)(out + 2 * S - 4), p);
+        p = _mm_shuffle_epi32(a, 0xAA);
+        _mm_storeu_si128((__m128i *)(out + 2 * S), p);
+        _mm_storeu_si128((__m128i *)(out + 3 * S - 4), p);
+        p = _mm_shuffle_epi32(a, 0xFF);
+        _mm_storeu_si128((__m128i *)(out + 3 * S), p);
+        _mm_storeu_si128((__m128i *)(out + 4 * S - 4), p);
+    }
+}
+
+// 32-bit windows. Rows narrower than a block go the plain way; in wider ones the
+// last few pixels are done as the last eight again (the same values twice).
+template <int S, int K>
+static void rect32_sse2(const Uint8 *in, int in_pitch, int w, int h, Uint8 *out, int out_pitch)
+{
+    if (w < 8) {
+        rect_by_rows<S, row_plain>(in, in_pitch, w, h, out, out_pitch);
+        return;
+    }
+    const int last = w - 8;
+    const size_t bytes = (size_t)w * S * 4;
+    for (int y = 0; y < h; y++, in += in_pitch, out += S * out_pitch) {
+        const Uint16 *from = (const Uint16 *)in;
+        Uint32 *to = (Uint32 *)out;
+        for (int i = 0;; i += 8) {
+            if (i > last)
+                i = last;
+            __m128i a, b;
+            widen8<K>(_mm_loadu_si128((const __m128i *)(from + i)), &a, &b);
+            store4<S>(a, to + i * S);
+            store4<S>(b, to + (i + 4) * S);
+            if (i == last)
+                break;
+        }
+        for (int k = 1; k < S; k++)
+            memcpy(out + k * out_pitch, out, bytes);
+    }
+}
+
+// 24-bit windows: eight pixels widened at a time, then stored three bytes each.
+static void row24_sse2(const Uint16 *in, int w, int scale, Uint8 *out)
+{
+    if (w < 8) {
+        row_plain(in, w, scale, out);
+        return;
+    }
+    alignas(16) Uint32 pixels[8];
+    const int last = w - 8;
+    for (int i = 0;; i += 8) {
+        if (i > last)
+            i = last;
+        __m128i a, b;
+        __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
+        switch ((fmt.red_low ? KIND_RED_LOW : 0) | (fmt.repeat ? KIND_REPEAT : 0)) {
+        case KIND_RED_LOW | KIND_REPEAT:
+            widen8<KIND_RED_LOW | KIND_REPEAT>(v, &a, &b);
+            break;
+        case KIND_RED_LOW:
+            widen8<KIND_RED_LOW>(v, &a, &b);
+            break;
+        case KIND_REPEAT:
+            widen8<KIND_REPEAT>(v, &a, &b);
+            break;
+        default:
+            widen8<0>(v, &a, &b);
+        }
+        _mm_store_si128((__m128i *)pixels, a);
+        _mm_store_si128((__m128i *)(pixels + 4), b);
+        spread_pixels(pixels, 8, scale, out + i * scale * 3);
+        if (i == last)
+            break;
+    }
+}
+
+// 5-6-5 windows: the same pixels, spread.
+static void row16_sse2(const Uint16 *in, int w, int scale, Uint8 *out)
+{
+    Uint16 *to = (Uint16 *)out;
+    if (w < 8 || scale > 2) {
+        for (int i = 0; i < w; i++)
+            for (int k = 0; k < scale; k++)
+                *to++ = in[i];
+        return;
+    }
+    const int last = w - 8;
+    for (int i = 0;; i += 8) {
+        if (i > last)
+            i = last;
+        __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
+        if (scale == 1) {
+            _mm_storeu_si128((__m128i *)(to + i), v);
+        } else {
+            _mm_storeu_si128((__m128i *)(to + 2 * i), _mm_unpacklo_epi16(v, v));
+            _mm_storeu_si128((__m128i *)(to + 2 * i + 8), _mm_unpackhi_epi16(v, v));
+        }
+        if (i == last)
+            break;
+    }
+}
+#endif
+
+// ---------------------------------------------------------------- AVX2
+
+#ifdef HAVE_AVX2_PATH
+// Eight 32-bit pixels, each S times, at out (8 * S pixels).
+template <int S> __attribute__((target("avx2"))) static inline void store8(__m256i a, Uint32 *out)
+{
+    if (S == 1) {
+        _mm256_storeu_si256((__m256i *)out, a);
+    } else if (S == 2) {
+        _mm256_storeu_si256((__m256i *)out, _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)));
+        _mm256_storeu_si256((__m256i *)(out + 8),
+                            _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)));
+    } else if (S == 3) {
+        _mm256_storeu_si256((__m256i *)out, _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2)));
+        _mm256_storeu_si256((__m256i *)(out + 8),
+                            _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5)));
+        _mm256_storeu_si256((__m256i *)(out + 16),
+                            _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7)));
+    } else {
+        store4<S>(_mm256_castsi256_si128(a), out);
+        store4<S>(_mm256_extracti128_si256(a, 1), out + 4 * S);
+    }
+}
+
+template <int S, int K>
+__attribute__((target("avx2"))) static void rect32_avx2(const Uint8 *in, int in_pitch, int w, int h, Uint8 *out,
+                                                        int out_pitch)
+{
+    if (w < 16) {
+        rect32_sse2<S, K>(in, in_pitch, w, h, out, out_pitch);
+        return;
+    }
+    const int last = w - 16;
+    const size_t bytes = (size_t)w * S * 4;
+    for (int y = 0; y < h; y++, in += in_pitch, out += S * out_pitch) {
+        const Uint16 *from = (const Uint16 *)in;
+        Uint32 *to = (Uint32 *)out;
+        for (int i = 0;; i += 16) {
+            if (i > last)
+                i = last;
+            __m256i v = _mm256_loadu_si256((const __m256i *)(from + i));
+            __m256i r, g, b;
+            if (K & KIND_REPEAT) {
+                r = _mm256_srli_epi16(v, 11);
+                g = _mm256_and_si256(_mm256_srli_epi16(v, 5), _mm256_set1_epi16(63));
+                b = _mm256_and_si256(v, _mm256_set1_epi16(31));
+                r = _mm256_or_si256(_mm256_slli_epi16(r, 3), _mm256_srli_epi16(r, 2));
+                g = _mm256_slli_epi16(_mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_srli_epi16(g, 4)), 8);
+                b = _mm256_or_si256(_mm256_slli_epi16(b, 3), _mm256_srli_epi16(b, 2));
+            } else {
+                r = _mm256_and_si256(_mm256_srli_epi16(v, 8), _mm256_set1_epi16(0xF8));
+                g = _mm256_and_si256(_mm256_slli_epi16(v, 5), _mm256_set1_epi16((short)0xFC00));
+                b = _mm256_and_si256(_mm256_slli_epi16(v, 3), _mm256_set1_epi16(0xF8));
+            }
+            __m256i low = _mm256_or_si256((K & KIND_RED_LOW) ? r : b, g);
+            __m256i high = (K & KIND_RED_LOW) ? b : r;
+            // The unpacks work within each 128-bit half: pixels 0-3 | 8-11 and 4-7 | 12-15.
+            __m256i lo = _mm256_unpacklo_epi16(low, high), hi = _mm256_unpackhi_epi16(low, high);
+            store8<S>(_mm256_permute2x128_si256(lo, hi, 0x20), to + i * S);
+            store8<S>(_mm256_permute2x128_si256(lo, hi, 0x31), to + (i + 8) * S);
+            if (i == last)
+                break;
+        }
+        for (int k = 1; k < S; k++)
+            memcpy(out + k * out_pitch, out, bytes);
+    }
+}
+#endif
+
+// ---------------------------------------------------------------- NEON
+
+#ifdef HAVE_NEON_PATH
+static void row_neon(const Uint16 *in, int w, int scale, Uint8 *out)
+{
+    if (w < 8) {
+        row_plain(in, w, scale, out);
+        return;
+    }
+    const uint16x8_t low5 = vdupq_n_u16(31), low6 = vdupq_n_u16(63);
+    const uint16x8_t keep5 = vdupq_n_u16(fmt.repeat ? 7 : 0), keep6 = vdupq_n_u16(fmt.repeat ? 3 : 0);
+    const int last = w - 8;
+    Uint32 pixels[8];
+    for (int i = 0;; i += 8) {
+        if (i > last)
+            i = last;
+        uint16x8_t v = vld1q_u16(in + i);
+        uint16x8_t r = vshrq_n_u16(v, 11);
+        uint16x8_t g = vandq_u16(vshrq_n_u16(v, 5), low6);
+        uint16x8_t b = vandq_u16(v, low5);
+        r = vorrq_u16(vshlq_n_u16(r, 3), vandq_u16(vshrq_n_u16(r, 2), keep5));
+        g = vorrq_u16(vshlq_n_u16(g, 2), vandq_u16(vshrq_n_u16(g, 4), keep6));
+        b = vorrq_u16(vshlq_n_u16(b, 3), vandq_u16(vshrq_n_u16(b, 2), keep5));
+        uint16x8_t low = vorrq_u16(fmt.red_low ? r : b, vshlq_n_u16(g, 8));
+        uint16x8_t high = fmt.red_low ? b : r;
+        uint16x8x2_t both = vzipq_u16(low, high);
+        if (fmt.bytes == 4 && scale == 1) {
+            vst1q_u16((uint16_t *)(out + i * 4), both.val[0]);
+            vst1q_u16((uint16_t *)(out + i * 4 + 16), both.val[1]);
+        } else {
+            vst1q_u32(pixels, vreinterpretq_u32_u16(both.val[0]));
+            vst1q_u32(pixels + 4, vreinterpretq_u32_u16(both.val[1]));
+            spread_pixels(pixels, 8, scale, out + i * scale * fmt.bytes);
+        }
+        if (i == last)
+            break;
+    }
+}
+#endif
+
+// ---------------------------------------------------------------- the choice
+
+// The copiers of one row function, by scale.
+template <void (*row)(const Uint16 *, int, int, Uint8 *)> static void rows_by_scale(RectCopy *to)
+{
+    to[1] = rect_by_rows<1, row>;
+    to[2] = rect_by_rows<2, row>;
+    to[3] = rect_by_rows<3, row>;
+    to[4] = rect_by_rows<4, row>;
+    to[5] = rect_by_rows<5, row>;
+    to[6] = rect_by_rows<6, row>;
+    to[7] = rect_by_rows<7, row>;
+    to[8] = rect_by_rows<8, row>;
+}
+
+#ifdef HAVE_SSE2_PATH
+static int kind()
+{
+    return (fmt.red_low ? KIND_RED_LOW : 0) | (fmt.repeat ? KIND_REPEAT : 0);
+}
+
+// The 32-bit rectangle loops of a path, by kind and scale.
+#define BY_SCALE(f, K) {nullptr, f<1, K>, f<2, K>, f<3, K>, f<4, K>, f<5, K>, f<6, K>, f<7, K>, f<8, K>}
+static const RectCopy rect32_sse2_loops[KINDS][9] = {BY_SCALE(rect32_sse2, 0), BY_SCALE(rect32_sse2, 1),
+                                                     BY_SCALE(rect32_sse2, 2), BY_SCALE(rect32_sse2, 3)};
+#ifdef HAVE_AVX2_PATH
+static const RectCopy rect32_avx2_loops[KINDS][9] = {BY_SCALE(rect32_avx2, 0), BY_SCALE(rect32_avx2, 1),
+                                                     BY_SCALE(rect32_avx2, 2), BY_SCALE(rect32_avx2, 3)};
+#endif
+#undef BY_SCALE
+#endif
+
+static void choose_copiers()
+{
+    const int path = convert_path();
+    rows_by_scale<row_plain>(copiers);
+#ifdef HAVE_SSE2_PATH
+    if (path == PATH_SSE2 || path == PATH_AVX2) {
+        if (fmt.simd && fmt.bytes == 4) {
+            memcpy(copiers, rect32_sse2_loops[kind()], sizeof copiers);
+        } else if (fmt.simd) {
+            rows_by_scale<row24_sse2>(copiers);
+        } else if (fmt.same) {
+            rows_by_scale<row16_sse2>(copiers);
+        }
+    }
+#endif
+#ifdef HAVE_AVX2_PATH
+    if (path == PATH_AVX2 && fmt.simd && fmt.bytes == 4)
+        memcpy(copiers, rect32_avx2_loops[kind()], sizeof copiers);
+#endif
+#ifdef HAVE_NEON_PATH
+    if (path == PATH_NEON && fmt.simd)
+        rows_by_scale<row_neon>(copiers);
+#endif
+}
+
+void convert_rect(const Uint8 *in, int in_pitch, int w, int h, int scale, Uint8 *out, int out_pitch)
+{
+    if (copiers[1] == nullptr)
+        choose_copiers();
+    copiers[scale](in, in_pitch, w, h, out, out_pitch);
+}
