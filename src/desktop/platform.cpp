@@ -1,5 +1,6 @@
 // The desktop side of the platform seams: plain SDL 1.2 and POSIX.
 #include "frame/platform.h"
+#include "frame/convert.h"
 #include "frame/display.h"
 #include "frame/entry.h"
 #include "frame/window.h"
@@ -83,6 +84,9 @@ void frame_wait(int ms)
 
 SDL_Surface *display_format(SDL_Surface *surface)
 {
+    // The PNGs' plain 24-bit pixels in one pass of our own, as SDL would convert them.
+    if (screen != nullptr && takes_rgb24(surface, screen->format))
+        return convert_rgb24(surface, screen->format);
     // The picture keeps 16 bits when the window has the display's 24 or 32: images
     // take the picture's format, not the window's.
     if (screen == nullptr || window_surface == nullptr ||

@@ -26,3 +26,12 @@ int set_convert_format(const SDL_PixelFormat *format);
 // out, in the format given last, at scale (1..8): each pixel a block of scale x
 // scale window pixels, window rows out_pitch bytes apart.
 void convert_rect(const Uint8 *in, int in_pitch, int w, int h, int scale, Uint8 *out, int out_pitch);
+
+// A surface of 24-bit pixels with 8-bit channels and no colour key or alpha (as
+// the game's PNGs load) converted into a new surface of the 16-bit format to,
+// in one pass, pixel for pixel as SDL_ConvertSurface converts it. Null when
+// surface is not such a surface or to has not 16 bits (the caller asks SDL), or
+// when the new surface cannot be made (SDL_GetError tells why).
+SDL_Surface *convert_rgb24(SDL_Surface *surface, const SDL_PixelFormat *to);
+// 1 when convert_rgb24 takes surface into to.
+int takes_rgb24(const SDL_Surface *surface, const SDL_PixelFormat *to);

@@ -248,9 +248,24 @@ void seticon()
     SDL_FreeSurface(icon);
 }
 
+// SDL 1.2 opens an X input method as its video starts, and Xlib then reads the
+// locale's whole table of compose sequences: a fifth of start-up in a real window.
+// The game reads no text, so Xlib gets an empty table; a table the player named
+// stays, and nothing started later inherits ours.
+static int init_video()
+{
+    const bool ours = getenv("XCOMPOSEFILE") == nullptr;
+    if (ours)
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
+    int result = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    if (ours)
+        unsetenv("XCOMPOSEFILE");
+    return result;
+}
+
 void setup()
 {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+    if (init_video() < 0) {
         sdl_message("\nError: I could not initialize video!");
         exit(1);
     }

@@ -114,7 +114,7 @@ TEST(Setup, FatalFailuresPrintTheirMessageAndExitWithOne)
          "\nError: I could not set up video for 640x480 mode." + sdl_said, "injected video mode failure", -1},
         {"an image missing", "data/images/game/bomb/bomb2.png", "", nullptr,
          fatal("I couldn't load a graphics file:", "data/images/game/bomb/bomb2.png"), nullptr, 55},
-        {"an image not convertible", nullptr, "SDL_DisplayFormat", nullptr,
+        {"an image not convertible", nullptr, "SDL_CreateRGBSurface", nullptr,
          fatal("I couldn't convert a file to the display format:", "data/images/loading.png"),
          "injected conversion failure", -1},
         {"no colour key", nullptr, "SDL_SetColorKey", nullptr,

@@ -158,6 +158,7 @@ int harness_push_count();                // update calls since the reset
 
 // Makes the next call of name fail once: "SDL_SetVideoMode" (any flags),
 // "SDL_SetVideoMode_fullscreen" (only full-screen requests), "SDL_DisplayFormat",
+// "SDL_CreateRGBSurface" (the loader makes the surfaces of its images with it),
 // "SDL_SetColorKey", "Mix_OpenAudio", "SDL_Init_audio" (an SDL_Init that
 // includes audio). Empty name disarms.
 void harness_fail_next(const std::string &name);

@@ -39,6 +39,8 @@ void exec_target(const char *program, const std::vector<const char *> &argv)
 extern "C" {
 SDL_Surface *__real_SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags);
 SDL_Surface *__real_SDL_DisplayFormat(SDL_Surface *surface);
+SDL_Surface *__real_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int depth, Uint32 r, Uint32 g, Uint32 b,
+                                         Uint32 a);
 int __real_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key);
 int __real_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize);
 int __real_SDL_Init(Uint32 flags);
@@ -70,6 +72,17 @@ SDL_Surface *__wrap_SDL_DisplayFormat(SDL_Surface *surface)
         return nullptr;
     }
     return __real_SDL_DisplayFormat(surface);
+}
+
+// The loader converts the PNGs' pixels itself into a surface it makes.
+SDL_Surface *__wrap_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int depth, Uint32 r, Uint32 g, Uint32 b,
+                                         Uint32 a)
+{
+    if (take_fault("SDL_CreateRGBSurface")) {
+        SDL_SetError("injected conversion failure");
+        return nullptr;
+    }
+    return __real_SDL_CreateRGBSurface(flags, w, h, depth, r, g, b, a);
 }
 
 int __wrap_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key)
