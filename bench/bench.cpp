@@ -727,8 +727,14 @@ static bool window_lines(const std::string &self, const std::string &dir, bool s
         if (count) {
             Spread s = counted_kind(run, 'h');
             snprintf(name, sizeof name, "instructions, heavy frame, %dx", run.scale);
-            snprintf(target, sizeof target, depth == 24 ? "median <= %ld" : "", TARGET_WINDOW_HEAVY[run.scale]);
-            row(name, s, target);
+            std::string said;
+            if (depth == 24) {
+                char guard[40];
+                snprintf(guard, sizeof guard, "fails above %ld", 2 * TARGET_WINDOW_HEAVY[run.scale]);
+                snprintf(target, sizeof target, "median <= %ld", TARGET_WINDOW_HEAVY[run.scale]);
+                said = target + verdict(s.median <= TARGET_WINDOW_HEAVY[run.scale], guard);
+            }
+            row(name, s, said);
             // The guard: twice the target, as for the dummy driver's heavy frame.
             if (depth == 24 && guard_failure->empty() &&
                 !(s.median <= 2.0 * TARGET_WINDOW_HEAVY[run.scale])) {
@@ -737,9 +743,13 @@ static bool window_lines(const std::string &self, const std::string &dir, bool s
                 *guard_failure = target;
             }
             snprintf(name, sizeof name, "instructions, explosion frame, %dx", run.scale);
-            snprintf(target, sizeof target, depth == 24 && run.scale == 2 ? "median <= %ld" : "",
-                     TARGET_WINDOW_EXPLOSION_2X);
-            row(name, counted_kind(run, 'e'), target);
+            Spread e = counted_kind(run, 'e');
+            said.clear();
+            if (depth == 24 && run.scale == 2) {
+                snprintf(target, sizeof target, "median <= %ld", TARGET_WINDOW_EXPLOSION_2X);
+                said = target + verdict(e.median <= TARGET_WINDOW_EXPLOSION_2X);
+            }
+            row(name, e, said);
         }
         snprintf(name, sizeof name, "window pixels pushed, heavy, %dx", run.scale);
         row(name, window_pixels(run), "");
@@ -748,10 +758,12 @@ static bool window_lines(const std::string &self, const std::string &dir, bool s
         printf("%-34s %7zu %10.0f   (every instruction from the first frame to the exit)\n",
                "instructions / frame, whole run, 1x", runs[0].frames.size(),
                (double)runs[0].whole / runs[0].frames.size());
-    if (ok)
-        printf("%-34s %7s %10s %10s %10s   %s\n", "peak RSS (MB), 2x window", "", "", "",
-               figure(runs[1].rss_kb / 1024.0, 1).c_str(),
-               depth == 24 ? ("< " + figure(TARGET_WINDOW_RSS_MB)).c_str() : "");
+    if (ok) {
+        double mb = runs[1].rss_kb / 1024.0;
+        std::string said = depth == 24 ? "< " + figure(TARGET_WINDOW_RSS_MB) + verdict(mb < TARGET_WINDOW_RSS_MB) : "";
+        printf("%-34s %7s %10s %10s %10s   %s\n", "peak RSS (MB), 2x window", "", "", "", figure(mb, 1).c_str(),
+               said.c_str());
+    }
 
     // Every pool full at 3x..6x: the cost per window pixel must not grow with the scale.
     if (ok && count) {
@@ -769,9 +781,9 @@ static bool window_lines(const std::string &self, const std::string &dir, bool s
                 at3 = s.median;
                 target[0] = '\0';
             } else {
-                double pixels = (double)(scale * scale) / 9;
-                snprintf(target, sizeof target, "<= %.2f x 3x: %.2f x", TARGET_POOL_PER_PIXEL * pixels,
-                         s.median / at3);
+                double most = TARGET_POOL_PER_PIXEL * (scale * scale) / 9, ratio = s.median / at3;
+                snprintf(target, sizeof target, "<= %.2f x 3x: %.2f x", most, ratio);
+                strcat(target, verdict(ratio <= most).c_str());
             }
             row(name, s, target);
         }
@@ -790,9 +802,12 @@ static bool window_lines(const std::string &self, const std::string &dir, bool s
     }
     if (ok) {
         Spread s = spread(startup_ms);
-        printf("%-34s %7d %10s %10s %10s   %s (median of %d runs, sound on)\n", "start-up to the lit title (ms)",
-               s.count, figure(s.median, 1).c_str(), "", figure(s.worst, 1).c_str(),
-               depth == 24 ? ("<= " + figure(TARGET_WINDOW_STARTUP_MS)).c_str() : "", (int)WINDOW_STARTUP_RUNS);
+        std::string said = depth == 24 ? "<= " + figure(TARGET_WINDOW_STARTUP_MS) +
+                                             verdict(s.median <= TARGET_WINDOW_STARTUP_MS) + " "
+                                       : "";
+        printf("%-34s %7d %10s %10s %10s   %s(median of %d runs, sound on)\n", "start-up to the lit title (ms)",
+               s.count, figure(s.median, 1).c_str(), "", figure(s.worst, 1).c_str(), said.c_str(),
+               (int)WINDOW_STARTUP_RUNS);
     }
     if (outer)
         setenv("DISPLAY", kept.c_str(), 1);
