@@ -559,6 +559,23 @@ int takes_rgb24(const SDL_Surface *surface, const SDL_PixelFormat *to)
            to->palette == nullptr;
 }
 
+// A row of red-first 24-bit pixels into 5-6-5: the loop the compiler widens
+// itself, for AVX2 where the processor has it.
+static void row_rgb24(const Uint8 *in, Uint16 *out, int w)
+{
+    for (int x = 0; x < w; x++, in += 3)
+        out[x] = (Uint16)((in[0] & 0xF8) << 8 | (in[1] & 0xFC) << 3 | in[2] >> 3);
+}
+
+#ifdef HAVE_AVX2_PATH
+__attribute__((target("avx2"), optimize("tree-vectorize"))) static void row_rgb24_avx2(const Uint8 *in, Uint16 *out,
+                                                                                        int w)
+{
+    for (int x = 0; x < w; x++, in += 3)
+        out[x] = (Uint16)((in[0] & 0xF8) << 8 | (in[1] & 0xFC) << 3 | in[2] >> 3);
+}
+#endif
+
 SDL_Surface *convert_rgb24(SDL_Surface *surface, const SDL_PixelFormat *to)
 {
     if (!takes_rgb24(surface, to))
@@ -579,8 +596,13 @@ SDL_Surface *convert_rgb24(SDL_Surface *surface, const SDL_PixelFormat *to)
         const int w = surface->w;
         if (plain) {
             // The usual case, red first into 5-6-5, with its shifts in the code.
-            for (int x = 0; x < w; x++, in += 3)
-                out[x] = (Uint16)((in[0] & 0xF8) << 8 | (in[1] & 0xFC) << 3 | in[2] >> 3);
+#ifdef HAVE_AVX2_PATH
+            if (convert_path() == PATH_AVX2) {
+                row_rgb24_avx2(in, out, w);
+                continue;
+            }
+#endif
+            row_rgb24(in, out, w);
             continue;
         }
         for (int x = 0; x < w; x++, in += 3)

@@ -140,11 +140,14 @@ TEST(ConvertRgb24, AsSdlConvertsEveryImage)
     const Format targets[] = {{"5-6-5", 16, 0xF800, 0x07E0, 0x001F},
                               {"BGR 5-6-5", 16, 0x001F, 0x07E0, 0xF800},
                               {"5-5-5", 15, 0x7C00, 0x03E0, 0x001F}};
+    for (int path = 0; path < PATH_COUNT; path++)
     for (const Format &t : targets) {
+        if (!force_convert_path(path))
+            break;
         SDL_Surface *like = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, t.bits, t.r, t.g, t.b, 0);
         ASSERT_NE(like, nullptr);
         for (const auto &named : surfaces) {
-            SCOPED_TRACE(named.first + " into " + t.name);
+            SCOPED_TRACE(named.first + " into " + t.name + ", " + convert_path_names[path]);
             SDL_Surface *from = named.second;
             ASSERT_NE(from, nullptr) << SDL_GetError();
             ASSERT_TRUE(takes_rgb24(from, like->format));
@@ -180,4 +183,5 @@ TEST(ConvertRgb24, AsSdlConvertsEveryImage)
     SDL_FreeSurface(like);
     for (const auto &named : surfaces)
         SDL_FreeSurface(named.second);
+    force_convert_path(-1);
 }
