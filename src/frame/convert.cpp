@@ -109,8 +109,11 @@ int set_convert_format(const SDL_PixelFormat *format)
     if (format->BytesPerPixel < 2 || format->BytesPerPixel > 4 || format->palette != nullptr ||
         format->Rloss > 7 || format->Gloss > 7 || format->Bloss > 7)
         return 0;
+    const int same = format->BytesPerPixel == 2 && format->Rmask == 0xF800 && format->Gmask == 0x07E0 &&
+                     format->Bmask == 0x001F;
+    // Asked of SDL only where it matters: a 5-6-5 window keeps the bits as they are.
     static int repeats = -1;
-    if (repeats < 0)
+    if (repeats < 0 && !same)
         repeats = sdl_repeats_bits();
     fmt.bytes = format->BytesPerPixel;
     fmt.r_shift = format->Rshift;
@@ -119,8 +122,8 @@ int set_convert_format(const SDL_PixelFormat *format)
     fmt.r_loss = format->Rloss;
     fmt.g_loss = format->Gloss;
     fmt.b_loss = format->Bloss;
-    fmt.repeat = repeats;
-    fmt.same = fmt.bytes == 2 && format->Rmask == 0xF800 && format->Gmask == 0x07E0 && format->Bmask == 0x001F;
+    fmt.repeat = repeats > 0;
+    fmt.same = same;
     fmt.simd = fmt.bytes >= 3 && fmt.r_loss + fmt.g_loss + fmt.b_loss == 0 && fmt.g_shift == 8 &&
                ((fmt.r_shift == 16 && fmt.b_shift == 0) || (fmt.r_shift == 0 && fmt.b_shift == 16));
     fmt.red_low = fmt.r_shift == 0;
@@ -337,11 +340,23 @@ static void row24_sse2(const Uint16 *in, int w, int scale, Uint8 *out)
     }
 }
 
-// 5-6-5 windows: the same pixels, spread.
+// 5-6-5 windows: the same pixels, spread. At 3x pixels 0..7 become
+// 0 0 0 1 1 1 2 2 | 2 3 3 3 4 4 4 5 | 5 5 6 6 6 7 7 7, each third taking the pairs
+// it needs into its halves, then spreading them; 6x is that with every pixel twice.
+static inline void thirds(__m128i v, __m128i *a, __m128i *b, __m128i *c)
+{
+    *a = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0));
+    *b = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1));
+    *c = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2));
+    *a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(*a, _MM_SHUFFLE(1, 0, 0, 0)), _MM_SHUFFLE(2, 2, 1, 1));
+    *b = _mm_shufflehi_epi16(_mm_shufflelo_epi16(*b, _MM_SHUFFLE(1, 1, 1, 0)), _MM_SHUFFLE(1, 0, 0, 0));
+    *c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(*c, _MM_SHUFFLE(2, 2, 1, 1)), _MM_SHUFFLE(1, 1, 1, 0));
+}
+
 static void row16_sse2(const Uint16 *in, int w, int scale, Uint8 *out)
 {
     Uint16 *to = (Uint16 *)out;
-    if (w < 8 || scale > 2) {
+    if (w < 8) {
         for (int i = 0; i < w; i++)
             for (int k = 0; k < scale; k++)
                 *to++ = in[i];
@@ -352,11 +367,50 @@ static void row16_sse2(const Uint16 *in, int w, int scale, Uint8 *out)
         if (i > last)
             i = last;
         __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
+        __m128i *o = (__m128i *)(to + i * scale);
         if (scale == 1) {
-            _mm_storeu_si128((__m128i *)(to + i), v);
+            _mm_storeu_si128(o, v);
+        } else if (scale == 2 || scale == 4) {
+            __m128i lo = _mm_unpacklo_epi16(v, v), hi = _mm_unpackhi_epi16(v, v);
+            if (scale == 2) {
+                _mm_storeu_si128(o, lo);
+                _mm_storeu_si128(o + 1, hi);
+            } else {
+                _mm_storeu_si128(o, _mm_unpacklo_epi32(lo, lo));
+                _mm_storeu_si128(o + 1, _mm_unpackhi_epi32(lo, lo));
+                _mm_storeu_si128(o + 2, _mm_unpacklo_epi32(hi, hi));
+                _mm_storeu_si128(o + 3, _mm_unpackhi_epi32(hi, hi));
+            }
+        } else if (scale == 3 || scale == 6) {
+            __m128i a, b, c;
+            thirds(v, &a, &b, &c);
+            if (scale == 3) {
+                _mm_storeu_si128(o, a);
+                _mm_storeu_si128(o + 1, b);
+                _mm_storeu_si128(o + 2, c);
+            } else {
+                _mm_storeu_si128(o, _mm_unpacklo_epi16(a, a));
+                _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(a, a));
+                _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(b, b));
+                _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(b, b));
+                _mm_storeu_si128(o + 4, _mm_unpacklo_epi16(c, c));
+                _mm_storeu_si128(o + 5, _mm_unpackhi_epi16(c, c));
+            }
         } else {
-            _mm_storeu_si128((__m128i *)(to + 2 * i), _mm_unpacklo_epi16(v, v));
-            _mm_storeu_si128((__m128i *)(to + 2 * i + 8), _mm_unpackhi_epi16(v, v));
+            // 5x, 7x, 8x: each pixel as eight at the start of its block, left to
+            // right, so that the next block's store mends what one runs over;
+            // the row's last pixel, which has no next block, one by one.
+            alignas(16) Uint16 pixels[8];
+            _mm_store_si128((__m128i *)pixels, v);
+            for (int k = 0; k < 8; k++) {
+                Uint16 *block = to + (i + k) * scale;
+                if (i + k == w - 1) {
+                    for (int j = 0; j < scale; j++)
+                        block[j] = pixels[k];
+                } else {
+                    _mm_storeu_si128((__m128i *)block, _mm_set1_epi16((short)pixels[k]));
+                }
+            }
         }
         if (i == last)
             break;
@@ -508,6 +562,7 @@ static const RectCopy rect32_avx2_loops[KINDS][9] = {BY_SCALE(rect32_avx2, 0), B
 static void choose_copiers()
 {
     const int path = convert_path();
+    (void)path;  // a build with no wide path has only the plain loops
     rows_by_scale<row_plain>(copiers);
 #ifdef HAVE_SSE2_PATH
     if (path == PATH_SSE2 || path == PATH_AVX2) {

@@ -261,6 +261,8 @@ static void scale_rect(const SDL_Rect &r)
         copy_by_2(in, screen->pitch, out, window_surface->pitch, r.w, r.h);
     } else if (s == 3) {
         copy_by_3(in, screen->pitch, out, window_surface->pitch, r.w, r.h);
+    } else if (window_surface->format->Rmask == 0xF800 && window_surface->format->Gmask == 0x07E0) {
+        convert_rect(in, screen->pitch, r.w, r.h, s, out, window_surface->pitch);
     } else {
         copy_by(s, in, screen->pitch, out, window_surface->pitch, r.w, r.h);
     }
@@ -448,7 +450,7 @@ int set_video_mode(int fullscreen, int scale)
 
     SDL_Surface *picture = picture_to_carry();
     SDL_Surface *window = SDL_SetVideoMode(w, h, window_depth(), flags);
-    if (window != nullptr && window->format->BytesPerPixel != 2 && !set_convert_format(window->format))
+    if (window != nullptr && !set_convert_format(window->format))
         window = SDL_SetVideoMode(w, h, 16, flags);
     if (window == nullptr) {
         // The old window is gone; the picture waits in a surface of our own.
