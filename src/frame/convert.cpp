@@ -487,6 +487,41 @@ __attribute__((target("avx2"))) static void rect32_avx2(const Uint8 *in, int in_
 }
 #endif
 
+#ifdef HAVE_AVX2_PATH
+// 5-6-5 windows at 5x: eight pixels into forty by five byte shuffles (pixel
+// (8j + k) / 5 at place k of the j-th eight).
+__attribute__((target("avx2"))) static void row16_by5_avx2(const Uint16 *in, int w, int scale, Uint8 *out)
+{
+    if (w < 8) {
+        row16_sse2(in, w, scale, out);
+        return;
+    }
+    alignas(16) static const Uint8 picks[5][16] = {
+        {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3},     {2, 3, 2, 3, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 6, 7},
+        {6, 7, 6, 7, 6, 7, 6, 7, 8, 9, 8, 9, 8, 9, 8, 9},     {8, 9, 10, 11, 10, 11, 10, 11, 10, 11, 10, 11, 12, 13, 12, 13},
+        {12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15},
+    };
+    const __m128i p0 = _mm_load_si128((const __m128i *)picks[0]), p1 = _mm_load_si128((const __m128i *)picks[1]),
+                  p2 = _mm_load_si128((const __m128i *)picks[2]), p3 = _mm_load_si128((const __m128i *)picks[3]),
+                  p4 = _mm_load_si128((const __m128i *)picks[4]);
+    Uint16 *to = (Uint16 *)out;
+    const int last = w - 8;
+    for (int i = 0;; i += 8) {
+        if (i > last)
+            i = last;
+        __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
+        __m128i *o = (__m128i *)(to + i * 5);
+        _mm_storeu_si128(o, _mm_shuffle_epi8(v, p0));
+        _mm_storeu_si128(o + 1, _mm_shuffle_epi8(v, p1));
+        _mm_storeu_si128(o + 2, _mm_shuffle_epi8(v, p2));
+        _mm_storeu_si128(o + 3, _mm_shuffle_epi8(v, p3));
+        _mm_storeu_si128(o + 4, _mm_shuffle_epi8(v, p4));
+        if (i == last)
+            break;
+    }
+}
+#endif
+
 // ---------------------------------------------------------------- NEON
 
 #ifdef HAVE_NEON_PATH
@@ -572,6 +607,10 @@ static void choose_copiers()
             rows_by_scale<row24_sse2>(copiers);
         } else if (fmt.same) {
             rows_by_scale<row16_sse2>(copiers);
+#ifdef HAVE_AVX2_PATH
+            if (path == PATH_AVX2)
+                copiers[5] = rect_by_rows<5, row16_by5_avx2>;
+#endif
         }
     }
 #endif

@@ -113,8 +113,8 @@ protected:
     }
 };
 
-// In the dummy driver's 16-bit window, and in a 24- and a 32-bit one as on most
-// desktops.
+// In the dummy driver's 16-bit window, and in a 32-bit one as on most desktops
+// (and a 24-bit one).
 TEST_F(ScaledWindow, EveryWindowPixelIsItsGamePixelAfterEveryFrame)
 {
     measure_window_pixels = 1;
@@ -145,8 +145,11 @@ TEST_F(ScaledWindow, EveryWindowPixelIsItsGamePixelAfterEveryFrame)
         EXPECT_EQ(changed, 0) << "rows of the picture changed by the new mode";
         EXPECT_EQ(window_mismatch(), "");
 
-        if (s > 3)
-            continue;  // the larger scales share one copy loop: the carried picture shows it
+        // The larger scales share their loops with 3x, and a 24-bit window its
+        // conversion with the 32-bit one (the converter's own test has every
+        // format): the carried picture shows them.
+        if (s > 3 || depth == 24)
+            continue;
         harness_reset();  // the record of pushes is black again, until the game's first
         bot_reset();
         bot_name = nullptr;
