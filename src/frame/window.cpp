@@ -379,6 +379,13 @@ static bool picture_fits(const SDL_Surface *picture, const SDL_Surface *window)
            picture->format->Bmask == b;
 }
 
+// Whether the game can draw straight into window at 1x: a 16-bit window, or the
+// browser's canvas, whose own format the images already have.
+static bool shows_picture_format(const SDL_Surface *window)
+{
+    return window->format->BytesPerPixel == 2 || !scales_own_window();
+}
+
 // The window's depth: the display's own where it has 24 or 32 bits a pixel, so
 // that SDL shows our pushes as they are; 16 everywhere else. Asked once, before
 // the first mode is set (later SDL reports the window's format instead).
@@ -450,8 +457,10 @@ int set_video_mode(int fullscreen, int scale)
 
     SDL_Surface *picture = picture_to_carry();
     SDL_Surface *window = SDL_SetVideoMode(w, h, window_depth(), flags);
-    if (window != nullptr && !set_convert_format(window->format))
+    if (window != nullptr && !shows_picture_format(window) && !set_convert_format(window->format))
         window = SDL_SetVideoMode(w, h, 16, flags);
+    else if (window != nullptr && window->format->BytesPerPixel == 2)
+        set_convert_format(window->format);  // for the larger scales' copy
     if (window == nullptr) {
         // The old window is gone; the picture waits in a surface of our own.
         screen = picture;
@@ -463,7 +472,7 @@ int set_video_mode(int fullscreen, int scale)
     picture_x = (window->w - SCREEN_W * scale) / 2;
     picture_y = (window->h - SCREEN_H * scale) / 2;
 
-    if (scale == 1 && picture_x == 0 && picture_y == 0 && window->format->BytesPerPixel == 2) {
+    if (scale == 1 && picture_x == 0 && picture_y == 0 && shows_picture_format(window)) {
         screen = window;
     } else if (picture == nullptr || !picture_fits(picture, window)) {
         Uint32 r, g, b;
