@@ -175,6 +175,7 @@ static inline void put_pixel(Uint8 *out, Uint32 v, int bytes)
     }
 }
 
+#if defined(HAVE_SSE2_PATH) || defined(HAVE_NEON_PATH)
 // Pixels already in the window's format (n of them, 32 bits each) spread scale
 // times into out.
 static inline void spread_pixels(const Uint32 *in, int n, int scale, Uint8 *out)
@@ -184,6 +185,7 @@ static inline void spread_pixels(const Uint32 *in, int n, int scale, Uint8 *out)
         for (int k = 0; k < scale; k++, out += bytes)
             put_pixel(out, in[i], bytes);
 }
+#endif
 
 static void row_plain(const Uint16 *in, int w, int scale, Uint8 *out)
 {
@@ -662,8 +664,12 @@ static void row_rgb24(const Uint8 *in, Uint16 *out, int w)
 }
 
 #ifdef HAVE_AVX2_PATH
-__attribute__((target("avx2"), optimize("tree-vectorize"))) static void row_rgb24_avx2(const Uint8 *in, Uint16 *out,
-                                                                                        int w)
+#if defined(__clang__)
+#define WIDENED_LOOP __attribute__((target("avx2")))  // clang widens loops at -O2 anyway
+#else
+#define WIDENED_LOOP __attribute__((target("avx2"), optimize("tree-vectorize")))
+#endif
+WIDENED_LOOP static void row_rgb24_avx2(const Uint8 *in, Uint16 *out, int w)
 {
     for (int x = 0; x < w; x++, in += 3)
         out[x] = (Uint16)((in[0] & 0xF8) << 8 | (in[1] & 0xFC) << 3 | in[2] >> 3);
