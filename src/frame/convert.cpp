@@ -444,12 +444,61 @@ template <int S> __attribute__((target("avx2"))) static inline void store8(__m25
     }
 }
 
+// Sixteen 5-6-5 pixels as the window's 32-bit pixels, eight in each of first, second.
+template <int K> __attribute__((target("avx2"))) static inline void widen16(__m256i v, __m256i *first, __m256i *second)
+{
+    __m256i r, g, b;
+    if (K & KIND_REPEAT) {
+        r = _mm256_srli_epi16(v, 11);
+        g = _mm256_and_si256(_mm256_srli_epi16(v, 5), _mm256_set1_epi16(63));
+        b = _mm256_and_si256(v, _mm256_set1_epi16(31));
+        r = _mm256_or_si256(_mm256_slli_epi16(r, 3), _mm256_srli_epi16(r, 2));
+        g = _mm256_slli_epi16(_mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_srli_epi16(g, 4)), 8);
+        b = _mm256_or_si256(_mm256_slli_epi16(b, 3), _mm256_srli_epi16(b, 2));
+    } else {
+        r = _mm256_and_si256(_mm256_srli_epi16(v, 8), _mm256_set1_epi16(0xF8));
+        g = _mm256_and_si256(_mm256_slli_epi16(v, 5), _mm256_set1_epi16((short)0xFC00));
+        b = _mm256_and_si256(_mm256_slli_epi16(v, 3), _mm256_set1_epi16(0xF8));
+    }
+    __m256i low = _mm256_or_si256((K & KIND_RED_LOW) ? r : b, g);
+    __m256i high = (K & KIND_RED_LOW) ? b : r;
+    // The unpacks work within each 128-bit half: pixels 0-3 | 8-11 and 4-7 | 12-15.
+    __m256i lo = _mm256_unpacklo_epi16(low, high), hi = _mm256_unpackhi_epi16(low, high);
+    *first = _mm256_permute2x128_si256(lo, hi, 0x20);
+    *second = _mm256_permute2x128_si256(lo, hi, 0x31);
+}
+
+// 1x rows narrower than sixteen pixels, most of a game frame's rectangles: one
+// masked load of the whole pairs of pixels and two masked stores a row, the odd
+// last pixel (whose pair would reach past the row) by the tables.
+template <int K>
+__attribute__((target("avx2"))) static void narrow_avx2(const Uint8 *in, int in_pitch, int w, int h, Uint8 *out,
+                                                        int out_pitch)
+{
+    const __m256i place = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i pairs = _mm256_cmpgt_epi32(_mm256_set1_epi32(w / 2), place);
+    const __m256i first_eight = _mm256_cmpgt_epi32(_mm256_set1_epi32(w), place);
+    const __m256i second_eight = _mm256_cmpgt_epi32(_mm256_set1_epi32(w - 8), place);
+    const int odd = w & 1;
+    for (int y = 0; y < h; y++, in += in_pitch, out += out_pitch) {
+        __m256i first, second;
+        widen16<K>(_mm256_maskload_epi32((const int *)in, pairs), &first, &second);
+        _mm256_maskstore_epi32((int *)out, first_eight, first);
+        _mm256_maskstore_epi32((int *)out + 8, second_eight, second);
+        if (odd)
+            ((Uint32 *)out)[w - 1] = window_pixel(((const Uint16 *)in)[w - 1]);
+    }
+}
+
 template <int S, int K>
 __attribute__((target("avx2"))) static void rect32_avx2(const Uint8 *in, int in_pitch, int w, int h, Uint8 *out,
                                                         int out_pitch)
 {
     if (w < 16) {
-        rect32_sse2<S, K>(in, in_pitch, w, h, out, out_pitch);
+        if (S == 1)
+            narrow_avx2<K>(in, in_pitch, w, h, out, out_pitch);
+        else
+            rect32_sse2<S, K>(in, in_pitch, w, h, out, out_pitch);
         return;
     }
     const int last = w - 16;
@@ -460,26 +509,10 @@ __attribute__((target("avx2"))) static void rect32_avx2(const Uint8 *in, int in_
         for (int i = 0;; i += 16) {
             if (i > last)
                 i = last;
-            __m256i v = _mm256_loadu_si256((const __m256i *)(from + i));
-            __m256i r, g, b;
-            if (K & KIND_REPEAT) {
-                r = _mm256_srli_epi16(v, 11);
-                g = _mm256_and_si256(_mm256_srli_epi16(v, 5), _mm256_set1_epi16(63));
-                b = _mm256_and_si256(v, _mm256_set1_epi16(31));
-                r = _mm256_or_si256(_mm256_slli_epi16(r, 3), _mm256_srli_epi16(r, 2));
-                g = _mm256_slli_epi16(_mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_srli_epi16(g, 4)), 8);
-                b = _mm256_or_si256(_mm256_slli_epi16(b, 3), _mm256_srli_epi16(b, 2));
-            } else {
-                r = _mm256_and_si256(_mm256_srli_epi16(v, 8), _mm256_set1_epi16(0xF8));
-                g = _mm256_and_si256(_mm256_slli_epi16(v, 5), _mm256_set1_epi16((short)0xFC00));
-                b = _mm256_and_si256(_mm256_slli_epi16(v, 3), _mm256_set1_epi16(0xF8));
-            }
-            __m256i low = _mm256_or_si256((K & KIND_RED_LOW) ? r : b, g);
-            __m256i high = (K & KIND_RED_LOW) ? b : r;
-            // The unpacks work within each 128-bit half: pixels 0-3 | 8-11 and 4-7 | 12-15.
-            __m256i lo = _mm256_unpacklo_epi16(low, high), hi = _mm256_unpackhi_epi16(low, high);
-            store8<S>(_mm256_permute2x128_si256(lo, hi, 0x20), to + i * S);
-            store8<S>(_mm256_permute2x128_si256(lo, hi, 0x31), to + (i + 8) * S);
+            __m256i first, second;
+            widen16<K>(_mm256_loadu_si256((const __m256i *)(from + i)), &first, &second);
+            store8<S>(first, to + i * S);
+            store8<S>(second, to + (i + 8) * S);
             if (i == last)
                 break;
         }
