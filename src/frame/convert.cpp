@@ -88,20 +88,46 @@ int convert_path()
 static Uint32 widened_pixel(Uint16 p);
 static Uint32 from_high_byte[256], from_low_byte[256];
 
-// Whether this SDL widens 5-bit white to 255 (repeating the top bits) or to 248.
-static int sdl_repeats_bits()
+// SDL's own conversion of every 5-6-5 value into the window's format, where it
+// widens the bits by neither rule the loops know (SDL 1.2 on SDL2 scales them,
+// rounding down): then the plain loop looks each pixel up here.
+static Uint32 exact_table[65536];
+static int use_exact = 0;
+
+// Fills exact_table with SDL's conversion into format; 0 when SDL cannot make the surfaces.
+static int ask_sdl(const SDL_PixelFormat *format)
 {
-    SDL_Surface *from = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
-    SDL_Surface *to = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    int repeats = 0;
-    if (from != nullptr && to != nullptr) {
-        *(Uint16 *)from->pixels = 0xFFFF;
-        SDL_BlitSurface(from, nullptr, to, nullptr);
-        repeats = (*(Uint32 *)to->pixels & 0xFF) == 0xFF;
+    SDL_Surface *from = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface *to = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, format->BitsPerPixel, format->Rmask,
+                                           format->Gmask, format->Bmask, 0);
+    int done = from != nullptr && to != nullptr;
+    if (done) {
+        for (int y = 0; y < 256; y++)
+            for (int x = 0; x < 256; x++)
+                ((Uint16 *)((Uint8 *)from->pixels + y * from->pitch))[x] = (Uint16)(y * 256 + x);
+        done = SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
+        for (int i = 0; done && i < 65536; i++) {
+            Uint32 v = 0;
+            memcpy(&v, (Uint8 *)to->pixels + (i / 256) * to->pitch + (i % 256) * to->format->BytesPerPixel,
+                   to->format->BytesPerPixel);
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+            v >>= 8 * (4 - to->format->BytesPerPixel);
+#endif
+            exact_table[i] = v;
+        }
     }
     SDL_FreeSurface(from);
     SDL_FreeSurface(to);
-    return repeats;
+    return done;
+}
+
+// 1 when widened_pixel, with fmt.repeat as it is, gives SDL's conversion of every value.
+static int widening_matches_sdl()
+{
+    for (int i = 0; i < 65536; i++)
+        if (widened_pixel((Uint16)i) != exact_table[i])
+            return 0;
+    return 1;
 }
 
 int set_convert_format(const SDL_PixelFormat *format)
@@ -111,10 +137,6 @@ int set_convert_format(const SDL_PixelFormat *format)
         return 0;
     const int same = format->BytesPerPixel == 2 && format->Rmask == 0xF800 && format->Gmask == 0x07E0 &&
                      format->Bmask == 0x001F;
-    // Asked of SDL only where it matters: a 5-6-5 window keeps the bits as they are.
-    static int repeats = -1;
-    if (repeats < 0 && !same)
-        repeats = sdl_repeats_bits();
     fmt.bytes = format->BytesPerPixel;
     fmt.r_shift = format->Rshift;
     fmt.g_shift = format->Gshift;
@@ -122,11 +144,22 @@ int set_convert_format(const SDL_PixelFormat *format)
     fmt.r_loss = format->Rloss;
     fmt.g_loss = format->Gloss;
     fmt.b_loss = format->Bloss;
-    fmt.repeat = repeats > 0;
+    fmt.repeat = 0;
     fmt.same = same;
     fmt.simd = fmt.bytes >= 3 && fmt.r_loss + fmt.g_loss + fmt.b_loss == 0 && fmt.g_shift == 8 &&
                ((fmt.r_shift == 16 && fmt.b_shift == 0) || (fmt.r_shift == 0 && fmt.b_shift == 16));
     fmt.red_low = fmt.r_shift == 0;
+    // Which widening this SDL does is asked of SDL itself, where bits widen at all:
+    // shifted up, or with the top bits repeated, or else its own table.
+    use_exact = 0;
+    if (!same && ask_sdl(format) && !widening_matches_sdl()) {
+        fmt.repeat = 1;
+        if (!widening_matches_sdl()) {
+            fmt.repeat = 0;
+            fmt.simd = 0;
+            use_exact = 1;
+        }
+    }
     for (int i = 0; i < 256; i++) {
         from_high_byte[i] = widened_pixel((Uint16)(i << 8));
         from_low_byte[i] = widened_pixel((Uint16)i);
@@ -200,6 +233,17 @@ static void row_plain(const Uint16 *in, int w, int scale, Uint8 *out)
     }
     for (int i = 0; i < w; i++) {
         Uint32 v = window_pixel(in[i]);
+        for (int k = 0; k < scale; k++, out += bytes)
+            put_pixel(out, v, bytes);
+    }
+}
+
+// The same through SDL's own table.
+static void row_exact(const Uint16 *in, int w, int scale, Uint8 *out)
+{
+    const int bytes = fmt.bytes;
+    for (int i = 0; i < w; i++) {
+        Uint32 v = exact_table[in[i]];
         for (int k = 0; k < scale; k++, out += bytes)
             put_pixel(out, v, bytes);
     }
@@ -634,6 +678,10 @@ static void choose_copiers()
     const int path = convert_path();
     (void)path;  // a build with no wide path has only the plain loops
     rows_by_scale<row_plain>(copiers);
+    if (use_exact) {
+        rows_by_scale<row_exact>(copiers);
+        return;
+    }
 #ifdef HAVE_SSE2_PATH
     if (path == PATH_SSE2 || path == PATH_AVX2) {
         if (fmt.simd && fmt.bytes == 4) {

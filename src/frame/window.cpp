@@ -396,7 +396,11 @@ static int window_depth()
         return window_depth_asked;
     if (display_depth == 0) {
         display_depth = 16;
-        const SDL_VideoInfo *info = scales_own_window() ? SDL_GetVideoInfo() : nullptr;
+        // SDL 1.2 on SDL2 reports 32 bits for its dummy driver, which shows nothing:
+        // there, as everywhere off a real screen, the window stays 16-bit.
+        char driver[32] = "";
+        const int real_screen = SDL_VideoDriverName(driver, sizeof driver) != nullptr && strcmp(driver, "dummy") != 0;
+        const SDL_VideoInfo *info = scales_own_window() && real_screen ? SDL_GetVideoInfo() : nullptr;
         if (info != nullptr && info->vfmt != nullptr &&
             (info->vfmt->BitsPerPixel == 24 || info->vfmt->BitsPerPixel == 32))
             display_depth = info->vfmt->BitsPerPixel;

@@ -1,8 +1,8 @@
 #!/bin/bash
 # The window in the display's own format: on a 24-bit X screen every window pixel
-# is its game pixel exactly as SDL showed it before (each 5-6-5 channel shifted up
-# to 8 bits), at 1x and at 2x, in a game waiting for its first wave; on a 16-bit
-# screen the same pixels at 1x. The game's picture is F12's 640x480 screenshot of
+# is its game pixel exactly as SDL showed it before (each 5-6-5 channel
+# widened to 8 bits), at 1x and at 2x, in a game waiting for its first wave; on a
+# 16-bit screen the same pixels at 1x. The game's picture is F12's 640x480 screenshot of
 # the same, still frame (but for the water in the buckets, which moves on its own).
 . "$(dirname "$0")/lib.sh"
 E2E_SCREEN=1920x1080x24
@@ -13,33 +13,45 @@ e2e_init "${1:-}"
 shows_picture() {
     convert "$E2E_OUT/$1.png" -depth 8 "rgb:$E2E_OUT/$1-window.rgb" &&
         convert "$2" -depth 8 "rgb:$E2E_OUT/$1-picture.rgb" || return 1
-    python3 - "$E2E_OUT/$1-window.rgb" "$E2E_OUT/$1-picture.rgb" "$3" "$4" <<'PY'
+    python3 - "$E2E_OUT/$1-window.rgb" "$E2E_OUT/$1-picture.rgb" "$3" "$4" "$sdl2" <<'PY'
 import sys
 shot, picture = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
-s, depth = int(sys.argv[3]), int(sys.argv[4])
+s, depth, sdl2 = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
 if len(shot) != 640 * s * 480 * s * 3 or len(picture) != 640 * 480 * 3:
     sys.exit("sizes %d and %d" % (len(shot), len(picture)))
 # The 5-6-5 value of an 8-bit colour, whether the reader shifted, repeated or
 # scaled the bits up.
 def bits(c):
     return (c[0] >> 3, c[1] >> 2, c[2] >> 3)
+# Classic SDL shifts each channel up; SDL 1.2 on SDL2 widens it by a table of its
+# own. Either way each window pixel keeps its game pixel's bits on top, and each
+# channel value widens to one and the same 8-bit value everywhere.
+widened = [{}, {}, {}]
 wrong = 0
 for y in range(480):
     for x in range(640):
         if 24 <= x < 104 and 336 <= y < 452:
             continue  # the water in the buckets moves on its own
-        r, g, b = bits(picture[(y * 640 + x) * 3:(y * 640 + x) * 3 + 3])
-        want = (r << 3, g << 2, b << 3)
+        want = bits(picture[(y * 640 + x) * 3:(y * 640 + x) * 3 + 3])
         for k in range(s * s):
             wx, wy = x * s + k % s, y * s + k // s
             got = tuple(shot[(wy * 640 * s + wx) * 3:(wy * 640 * s + wx) * 3 + 3])
-            if (got != want) if depth == 24 else (bits(got) != (r, g, b)):
+            # On a 16-bit screen SDL2 reaches the X server through 8-bit channels
+            # and may round a channel to its neighbour: there only the mapping holds.
+            bad = bits(got) != want and not (sdl2 and depth == 16)
+            if depth == 24 or sdl2:
+                bad = bad or any(widened[c].setdefault(want[c], got[c]) != got[c] for c in range(3))
+            if bad:
                 if wrong == 0:
-                    print("first at window %d,%d: %s, want %s" % (wx, wy, got, want))
+                    print("first at window %d,%d: %s, game pixel %s" % (wx, wy, got, want))
                 wrong += 1
 sys.exit(1 if wrong else 0)
 PY
 }
+
+# SDL 1.2 on SDL2 widens the channels its own way (the loader tells by its library).
+sdl2=0
+ldd "$E2E_BIN" 2>/dev/null | grep -q 'libSDL2' && sdl2=1
 
 # F12's screenshot in NAME.bmp and the window just after it in NAME.png.
 shoot_both() {
