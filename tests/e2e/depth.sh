@@ -3,7 +3,8 @@
 # is its game pixel exactly as SDL showed it before (each 5-6-5 channel
 # widened to 8 bits), at 1x and at 2x, in a game waiting for its first wave; on a
 # 16-bit screen the same pixels at 1x. The game's picture is F12's 640x480 screenshot of
-# the same, still frame (but for the water in the buckets, which moves on its own).
+# the same, still frame (but for the water in the buckets, which moves on its own,
+# and the blinking press-fire prompt).
 . "$(dirname "$0")/lib.sh"
 E2E_SCREEN=1920x1080x24
 e2e_init "${1:-}"
@@ -13,10 +14,11 @@ e2e_init "${1:-}"
 shows_picture() {
     convert "$E2E_OUT/$1.png" -depth 8 "rgb:$E2E_OUT/$1-window.rgb" &&
         convert "$2" -depth 8 "rgb:$E2E_OUT/$1-picture.rgb" || return 1
-    python3 - "$E2E_OUT/$1-window.rgb" "$E2E_OUT/$1-picture.rgb" "$3" "$4" "$sdl2" <<'PY'
+    python3 - "$E2E_OUT/$1-window.rgb" "$E2E_OUT/$1-picture.rgb" "$3" "$4" "$sdl2" $fx $fy $fw $fh <<'PY'
 import sys
 shot, picture = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
 s, depth, sdl2 = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+px, py, pw, ph = (int(v) for v in sys.argv[6:10])
 if len(shot) != 640 * s * 480 * s * 3 or len(picture) != 640 * 480 * 3:
     sys.exit("sizes %d and %d" % (len(shot), len(picture)))
 # The 5-6-5 value of an 8-bit colour, whether the reader shifted, repeated or
@@ -32,6 +34,8 @@ for y in range(480):
     for x in range(640):
         if 24 <= x < 104 and 336 <= y < 452:
             continue  # the water in the buckets moves on its own
+        if px <= x < px + pw and py <= y < py + ph:
+            continue  # and the press-fire prompt blinks
         want = bits(picture[(y * 640 + x) * 3:(y * 640 + x) * 3 + 3])
         for k in range(s * s):
             wx, wy = x * s + k % s, y * s + k // s
