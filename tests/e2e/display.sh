@@ -6,18 +6,11 @@ e2e_init "${1:-}"
 
 dat=$E2E_WORK/fizzwick.dat
 printf 'details=zen\ndiff1=hard\n' >"$dat"
-title_shown() {
-    e2e_shot title || return 1
-    convert "$E2E_SRC/data/images/title/title.png" -fill black -opaque white "$E2E_OUT/title-keyed.png"
-    local n
-    n=$(compare -metric AE -fuzz 8% "$E2E_OUT/title.png[640x200+0+0]" "$E2E_OUT/title-keyed.png" null: 2>&1)
-    [ "${n%%.*}" -lt 200 ] 2>/dev/null
-}
 
 for place in title game; do
     e2e_start_game
     e2e_wait_window
-    e2e_wait_until 30 title_shown || e2e_fail "no title menu"
+    e2e_wait_until 30 e2e_title_shown || e2e_fail "no title menu"
     if [ $place = game ]; then
         e2e_tap Return
         sleep 1

@@ -192,6 +192,13 @@ e2e_title_lit() {
     done
 }
 
+# Succeeds when a new shot (NAME, default title) shows the title menu as it opens,
+# its first item lit.
+e2e_title_shown() {
+    local shot=${1:-title}
+    e2e_shot "$shot" && e2e_title_lit "$shot" 0
+}
+
 # --- The game screen ---
 
 # Pixels of the shot's rectangle that differ from the backdrop with picture $6

@@ -12,13 +12,6 @@ old=$'details=zen\ndiff2=hard\n'
 settings_written() {
     [ "$(wc -l <"$dat")" -eq 30 ] && grep -qx 'details=zen' "$dat" && grep -qx 'diff2=hard' "$dat"
 }
-title_shown() {
-    e2e_shot title || return 1
-    convert "$E2E_SRC/data/images/title/title.png" -fill black -opaque white "$E2E_OUT/title-keyed.png"
-    local n
-    n=$(compare -metric AE -fuzz 8% "$E2E_OUT/title.png[640x200+0+0]" "$E2E_OUT/title-keyed.png" null: 2>&1)
-    [ "${n%%.*}" -lt 200 ] 2>/dev/null
-}
 # The game runs natively: its process is the binary itself, not an emulator.
 native() { [ "$(readlink -f "/proc/$E2E_GAME_PID/exe")" = "$E2E_BIN" ]; }
 # The game's own process catches SIGTERM (its handler is in place).
@@ -32,7 +25,7 @@ for sig in HUP QUIT USR1 USR2; do
     printf '%s' "$old" >"$dat"
     e2e_start_game --disable-sound
     e2e_wait_window
-    e2e_wait_until 30 title_shown || e2e_fail "SIG$sig: no title menu"
+    e2e_wait_until 30 e2e_title_shown || e2e_fail "SIG$sig: no title menu"
     if [ $sig = HUP ]; then
         kill -PIPE "$E2E_GAME_PID"
         sleep 0.3
@@ -69,7 +62,7 @@ reader=$!
 (cd "$E2E_WORK" && ulimit -f 0 && exec "$E2E_RUN" --disable-sound >/dev/null 2>"$E2E_WORK/err.fifo") &
 E2E_GAME_PID=$!
 e2e_wait_window
-e2e_wait_until 30 title_shown || e2e_fail "ulimit -f 0: no title menu"
+e2e_wait_until 30 e2e_title_shown || e2e_fail "ulimit -f 0: no title menu"
 kill -TERM "$E2E_GAME_PID"
 status=0
 e2e_wait_exit 10 || status=$?

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "frame/buttons.h"
+#include "input/send.h"
 #include "frame/layout.h"
 #include "frame/settings.h"
 #include "game/bomber.h"
@@ -47,14 +48,7 @@ void bot_reset()
 
 void bot_button(int button, int down)
 {
-    SDL_Event event;
-    SDL_memset(&event, 0, sizeof event);
-    event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    event.jbutton.type = event.type;
-    event.jbutton.which = 0;
-    event.jbutton.button = (Uint8)button;
-    event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&event);
+    push_console_button(button, down);
 }
 
 static void tap(int button)
