@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void install_desktop_controls()
+// The desktop's controls: the input layer's translation as SDL's event filter, key
+// repeat off, and joystick 0 (a pad, or the console's own) read.
+static void install_desktop_controls()
 {
     SDL_EnableKeyRepeat(0, 0);
     SDL_Joystick *joystick = SDL_NumJoysticks() > 0 ? SDL_JoystickOpen(0) : nullptr;

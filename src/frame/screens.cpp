@@ -38,7 +38,7 @@ void pass_quit_on()
     SDL_PushEvent(&event);
 }
 
-const int click_confirms[MOUSE_ACTIONS] = {
+const int click_confirms[] = {
     /* MOUSE_NONE       */ MOUSE_IGNORED,
     /* MOUSE_MOVED      */ MOUSE_IGNORED,
     /* MOUSE_LEFT       */ BUTTON_CONFIRM,
@@ -46,6 +46,13 @@ const int click_confirms[MOUSE_ACTIONS] = {
     /* MOUSE_WHEEL_UP   */ MOUSE_IGNORED,
     /* MOUSE_WHEEL_DOWN */ MOUSE_IGNORED,
 };
+static_assert(mouse_rows(click_confirms) == MOUSE_ACTIONS, "click_confirms: one row per mouse action");
+
+int is_focus_loss(const SDL_Event *event)
+{
+    return event->type == SDL_ACTIVEEVENT && event->active.gain == 0 &&
+           (event->active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0;
+}
 
 ScreenInput screen_input(const int mouse[MOUSE_ACTIONS], int versus_keys)
 {
@@ -98,6 +105,10 @@ static int sort_event(ScreenInput *in)
         if (!is_console_button(in->button) && !in->versus_keys)
             return 0;  // the versus bomber's keys: neither a press nor a release here
         in->kind = event->type == SDL_JOYBUTTONDOWN ? INPUT_PRESS : INPUT_RELEASE;
+        return 1;
+    }
+    if (is_focus_loss(event)) {
+        in->kind = INPUT_FOCUS_LOST;
         return 1;
     }
     int action = mouse_action(event, &in->x, &in->y);

@@ -10,6 +10,10 @@
 // name entry): back to the menu, or the program quits.
 enum { SCREEN_BACK = 0, SCREEN_QUIT = 1 };
 
+// One pass of the title, options, pause and name-entry screens: each reads its
+// input, redraws what changed, then waits this long.
+enum { SCREEN_PASS_MS = 50 };
+
 // Starts tune at the music volume whenever no music plays (it ended, or none ran yet);
 // nothing when sound is off. Called once a pass by each screen's loop.
 void keep_tune_playing(Mix_Music *tune);
@@ -27,12 +31,21 @@ enum InputKind {
     INPUT_RELEASE,  // button let go
     INPUT_POINTER,  // a mouse action the screen reads itself: pointer, x, y
     INPUT_QUIT,     // the window was closed or the program told to end (SIGTERM)
-    INPUT_OTHER,    // anything else, in event (a focus loss, an expose)
+    INPUT_FOCUS_LOST,  // the window lost the input focus or was iconified
+    INPUT_OTHER,    // anything else, in event (an expose, the pointer leaving)
 };
+
+// 1 when event tells that the window lost the input focus or was iconified.
+int is_focus_loss(const SDL_Event *event);
 
 // What a screen makes of each mouse action, in its mouse table (one entry per
 // MouseAction): a button (0 and up) whose press it stands for, or one of these.
 enum { MOUSE_IS_POINTER = -1, MOUSE_IGNORED = -2 };
+
+// The rows of a mouse table. Each table is declared without a size and checked
+// beside it, static_assert(mouse_rows(table) == MOUSE_ACTIONS): a table of
+// [MOUSE_ACTIONS] with a row left out would read that action as button 0.
+template <int N> constexpr int mouse_rows(const int (&)[N]) { return N; }
 
 // One screen's reading of its events: made by screen_input when the screen opens,
 // then filled by every read.
@@ -49,8 +62,8 @@ struct ScreenInput {
 };
 
 // The mouse table of a screen on which only a left click counts, as a press of
-// BUTTON_CONFIRM (the high score screen and its lettering).
-extern const int click_confirms[MOUSE_ACTIONS];
+// BUTTON_CONFIRM (the high score screen and its lettering); MOUSE_ACTIONS rows.
+extern const int click_confirms[];
 
 // A screen's input with its mouse table; versus_keys 0 drops the versus bomber's
 // keys (presses and releases), which only a game acts on.

@@ -18,10 +18,10 @@ static const int title_option_images[TITLE_ITEMS] = {
 };
 
 // Last button marker for the quit event; real buttons are 0..255.
-enum { NO_BUTTON = -1, QUIT_MARKER = -2, PASS_MS = 50 };
+enum { NO_BUTTON = -1, QUIT_MARKER = -2 };
 
 // The pointer lights an item, a left click activates it.
-static const int title_mouse[MOUSE_ACTIONS] = {
+static const int title_mouse[] = {
     /* MOUSE_NONE       */ MOUSE_IGNORED,
     /* MOUSE_MOVED      */ MOUSE_IS_POINTER,
     /* MOUSE_LEFT       */ MOUSE_IS_POINTER,
@@ -29,6 +29,7 @@ static const int title_mouse[MOUSE_ACTIONS] = {
     /* MOUSE_WHEEL_UP   */ MOUSE_IGNORED,
     /* MOUSE_WHEEL_DOWN */ MOUSE_IGNORED,
 };
+static_assert(mouse_rows(title_mouse) == MOUSE_ACTIONS, "title_mouse: one row per mouse action");
 
 static void draw_item(int item, int y, int lit)
 {
@@ -124,7 +125,7 @@ int title()
         // Runs every pass, so the tune starts over when it ends and after a game.
         keep_tune_playing(title_music);
 
-        screen_wait(PASS_MS);
+        screen_wait(SCREEN_PASS_MS);
 
         if (last_button == BUTTON_CONFIRM || last_button == QUIT_MARKER) {
             playsound(SND_CONFIRM, -1);

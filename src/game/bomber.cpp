@@ -16,7 +16,7 @@ int bomber_left_down;
 int bomber_right_right_down;
 int bomber_right_down;
 
-const int bombs_per_level[8] = {
+const int bombs_per_level[LEVEL_COUNT] = {
     // level 1   2   3   4   5   6    7    8
             10, 20, 30, 40, 50, 75, 100, 150,
 };
@@ -155,8 +155,8 @@ void end_wave()
         return;
     bomber.go = 0;
     players[player].level += 1;
-    if (players[player].level > 8) {
-        players[player].level = 8;
+    if (players[player].level > LEVEL_COUNT) {
+        players[player].level = LEVEL_COUNT;
         if (players[player].past_level_8 == 0) {
             players[player].past_level_8 = 1;
             playsound(SND_LEVEL8, 3);

@@ -1,9 +1,10 @@
 // The bomber, its waves and the players' levels.
 #pragma once
 #include <SDL.h>
+#include "game/state.h"
 
-// Wave length for levels 1 to 8.
-extern const int bombs_per_level[8];
+// Wave length for levels 1 to LEVEL_COUNT.
+extern const int bombs_per_level[LEVEL_COUNT];
 
 // Its shared state (bomber, wave, flying_size) is in game/state.h.
 

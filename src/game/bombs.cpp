@@ -8,6 +8,7 @@
 #include "frame/draw.h"
 #include "frame/layout.h"
 #include "frame/settings.h"
+#include "game/buckets.h"
 #include "game/score.h"
 #include "game/state.h"
 #include "highscore/scorefile.h"
@@ -62,7 +63,6 @@ void reset_bombs()
 {
     clear_bombs();
     clear_drops();
-    explode_the_bombs = 0;
 }
 
 void clear_bombs()
@@ -70,6 +70,7 @@ void clear_bombs()
     for (int i = 0; i < MAX_BOMBS; i++)
         bombs[i].alive = 0;
     no_active_bombs = 1;
+    explode_the_bombs = 0;
 }
 
 void clear_drops()
@@ -154,7 +155,7 @@ void fall_bombs()
         if (b->y >= GROUND_Y)
             explode_the_bombs = 1;  // stays in its slot for the explosion
         if (b->y >= CATCH_TOP && b->y <= CATCH_TOP + ROW_HEIGHT * players[player].num_buckets &&
-            b->x >= sx - 32 && b->x <= sx + 32 * width[player])
+            b->x >= sx - BOMB_SIZE && b->x <= sx + stack_width())
             catch_bomb(b);
     }
 }

@@ -31,7 +31,7 @@ void adddrop(int dx, int dy, int xm);
 
 // Empty pools and no bomb on the ground: the start of a game.
 void reset_bombs();
-// Frees every bomb slot; no bomb is in flight then.
+// Frees every bomb slot; no bomb is in flight then, nor on the ground.
 void clear_bombs();
 // Frees every drop slot.
 void clear_drops();

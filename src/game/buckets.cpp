@@ -67,7 +67,7 @@ static int steer_direction()
 {
     if (steer_x < 0 || steer_player != player)
         return 0;
-    int centre = players[player].x + 16 * width[player];
+    int centre = players[player].x + stack_width() / 2;
     if (steer_x < centre - STACK_STEP / 2)
         return -1;
     if (steer_x > centre + STACK_STEP / 2)
@@ -84,7 +84,7 @@ void move_buckets()
         if (players[player].x < FIELD_LEFT)
             players[player].x = FIELD_LEFT;
     } else if ((right_down == 1 && left_down == 0) || steer > 0) {
-        int rightmost = FIELD_RIGHT - 32 * width[player];
+        int rightmost = FIELD_RIGHT - stack_width();
         players[player].x += STACK_STEP;
         if (players[player].x > rightmost)
             players[player].x = rightmost;
@@ -107,7 +107,7 @@ void erase_buckets()
 SDL_Rect show_bucket_row(int row)
 {
     int base = bucket_image(width[player], player);
-    SDL_Rect r = make_rect(players[player].x, STACK_TOP + ROW_HEIGHT * row, 32 * width[player], ROW_HEIGHT);
+    SDL_Rect r = make_rect(players[player].x, STACK_TOP + ROW_HEIGHT * row, stack_width(), ROW_HEIGHT);
     SDL_Rect drawn = r;
     my_blit(images[base + (frame / 3 + row) % 3], nullptr, screen, &drawn);
     return r;

@@ -1,6 +1,13 @@
 // The player's controls and the bucket stack.
 #pragma once
 #include <SDL.h>
+#include "frame/settings.h"
+#include "game/state.h"
+
+// Pixels in one unit of the width setting (width: 2 normal, 1 hard).
+enum { WIDTH_UNIT = 32 };
+// The current player's stack, in pixels: 64 wide at normal width, 32 at hard.
+inline int stack_width() { return WIDTH_UNIT * width[player]; }
 
 // --- Held-direction flags, set on press and cleared on release; 0 at game start ---
 extern int left_down;   // the stick left or one of its left diagonals

@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "input/fullscreen.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
@@ -26,7 +25,7 @@
 
 // The mouse steers the stack and fires as B, or after game over goes on as R (the
 // press-escape prompt), so the mouse alone gets back to the title.
-static const int game_mouse[MOUSE_ACTIONS] = {
+static const int game_mouse[] = {
     /* MOUSE_NONE       */ MOUSE_IGNORED,
     /* MOUSE_MOVED      */ MOUSE_IS_POINTER,
     /* MOUSE_LEFT       */ MOUSE_IS_POINTER,
@@ -34,6 +33,7 @@ static const int game_mouse[MOUSE_ACTIONS] = {
     /* MOUSE_WHEEL_UP   */ MOUSE_IGNORED,
     /* MOUSE_WHEEL_DOWN */ MOUSE_IGNORED,
 };
+static_assert(mouse_rows(game_mouse) == MOUSE_ACTIONS, "game_mouse: one row per mouse action");
 
 // --- State of the running game call ---
 static int leave;        // end the game after this frame
@@ -119,7 +119,7 @@ static void read_buttons()
             steer_buckets(input.x);
         else if (input.kind == INPUT_POINTER)
             press(game_over == 1 ? BUTTON_BACK : BUTTON_CONFIRM);
-        else if (is_focus_loss(&input.event))
+        else if (input.kind == INPUT_FOCUS_LOST)
             press(BUTTON_PAUSE);  // a window that loses the focus pauses (not after game over)
     }
 }
@@ -179,12 +179,11 @@ static void handle_miss()
         return;
     push_rects();
     clear_rects();
-    explode_the_bombs = 0;
     // The bomber cheers while its bombs go off.
     SDL_Rect r = show_bomber(bomber_face(1));
     my_updaterect(screen, r.x, r.y, r.w, r.h);
     explodebombs();
-    clear_bombs();
+    clear_bombs();  // the one on the ground with them: the miss is handled
     bomber.go = 0;
     lower_level();
     players[player].num_buckets -= 1;

@@ -8,10 +8,10 @@
 #include "frame/screens.h"
 #include "frame/settings.h"
 
-enum { PASS_MS = 50, NO_BUTTON = -1 };
+enum { NO_BUTTON = -1 };
 
 // A left click resumes, as Start does; a right click leaves, as R does.
-static const int pause_mouse[MOUSE_ACTIONS] = {
+static const int pause_mouse[] = {
     /* MOUSE_NONE       */ MOUSE_IGNORED,
     /* MOUSE_MOVED      */ MOUSE_IGNORED,
     /* MOUSE_LEFT       */ BUTTON_PAUSE,
@@ -19,6 +19,7 @@ static const int pause_mouse[MOUSE_ACTIONS] = {
     /* MOUSE_WHEEL_UP   */ MOUSE_IGNORED,
     /* MOUSE_WHEEL_DOWN */ MOUSE_IGNORED,
 };
+static_assert(mouse_rows(pause_mouse) == MOUSE_ACTIONS, "pause_mouse: one row per mouse action");
 
 int pausescreen()
 {
@@ -62,7 +63,7 @@ int pausescreen()
             }
         }
 
-        screen_wait(PASS_MS);
+        screen_wait(SCREEN_PASS_MS);
 
         keep_game_tune_playing();
 

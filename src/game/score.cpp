@@ -16,7 +16,7 @@ static_assert(IMG_NUMBER_0 == 71 && IMG_NUMBER_0_RED == 81,
               "digit image of d for player n is 71 + d + 10 n");
 
 // --- Flying number ---
-const int flying_number_layouts[8][7] = {
+const int flying_number_layouts[LEVEL_COUNT][7] = {
     //  seg 0  1  2  3  4  5  6
     /* 1 */ {0, 0, 1, 0, 0, 1, 0},
     /* 2 */ {1, 0, 1, 1, 1, 0, 1},

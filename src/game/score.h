@@ -1,8 +1,10 @@
 // The score field and the flying level number.
 #pragma once
+#include "game/state.h"
 
-// The seven-segment pattern of the digits 1 to 8: row digit - 1, column segment, 1 lit.
-extern const int flying_number_layouts[8][7];
+// The seven-segment pattern of the level digits 1 to LEVEL_COUNT: row digit - 1,
+// column segment, 1 lit.
+extern const int flying_number_layouts[LEVEL_COUNT][7];
 
 // Redraws the score field (416, 2, 192, 32) with value in player who's digits (0 plain,
 // 1 red) and shows the high-score marker while value is above highscore; adds both rects.

@@ -1,18 +1,19 @@
-// The game's state that several of its files share: the two players, whose turn it
+// The game's state that several of its files write: the two players, whose turn it
 // is, the bomber and its wave. Includes nothing of the game's, so that the game's
 // files include this and not one another for it; start_game sets it all at every
-// game start. Each file keeps the state only it writes with itself, in its own
-// header: the bombs and drops with no_active_bombs and explode_the_bombs in
-// game/bombs.h, the held directions in game/buckets.h, the versus bomber's held
-// controls in game/bomber.h, and the frame loop's own flags in game/game.cpp.
+// game start. The rest is each kept by one file, declared in its header and written
+// by that file alone: the bombs and drops with no_active_bombs and explode_the_bombs
+// by game/bombs (but for the explosion sequence, which frees the slot of each bomb
+// it sets off), the held directions by game/buckets, the versus bomber's held
+// controls by game/bomber, and the frame loop's own flags by game/game.cpp.
 #pragma once
 
 struct Player {
     int score;
     int one_up_score;    // score at which the next bonus bucket is due
-    int level;           // 1..8
+    int level;           // 1..LEVEL_COUNT
     int half_level;      // 1 after a miss lowered the level: next wave halved
-    int past_level_8;    // 1 once SND_LEVEL8 has played for this player
+    int past_level_8;    // 1 once SND_LEVEL8 has played for this player (at the top level)
     int x;               // left edge of the bucket stack
     int old_x;           // left edge where the stack was last drawn
     int have_highscore;  // 1 while this player's latest catch beat the best score
@@ -36,6 +37,10 @@ struct Wave {
 };
 
 enum { MAX_PLAYERS = 2 };
+
+// The levels a player climbs through, 1 to LEVEL_COUNT; the bomber's waves, its
+// cadence and the level announcement's digits have one entry each.
+enum { LEVEL_COUNT = 8 };
 
 // The game's modes, as the title menu numbers its first three items.
 enum { GAME_ONE_PLAYER = 0, GAME_TWO_PLAYERS = 1, GAME_VERSUS = 2 };

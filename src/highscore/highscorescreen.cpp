@@ -13,7 +13,8 @@
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"
 
-enum { RISE_FRAMES = 64, RISE_W = 32, PASS_MS = 33 };
+// This screen's pass, shorter than the other screens' SCREEN_PASS_MS: the bomber rises a step a pass.
+enum { RISE_FRAMES = 64, RISE_W = 32, HIGHSCORE_PASS_MS = 33 };
 
 static char score_text[16];  // highscore as "%d"; room for any 32-bit value
 
@@ -103,7 +104,7 @@ int highscorescreen()
         // 4. The title tune starts again whenever it ends.
         keep_tune_playing(title_music);
         // 5. Hold the pace.
-        screen_wait(PASS_MS);
+        screen_wait(HIGHSCORE_PASS_MS);
     }
     return state == SPRAY_QUIT ? SCREEN_QUIT : SCREEN_BACK;
 }

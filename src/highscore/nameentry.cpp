@@ -17,14 +17,13 @@ enum {
     MAX_COMMITTED = 13,  // a fourteenth letter can still be previewed
     STRIP_CELLS = 36,    // digits 0-9, then A-Z
     FIRST_LETTER_CELL = 10,
-    PASS_MS = 50,
     FINISH_MS = 2000,
 };
 static_assert(MAX_COMMITTED + 2 <= (int)sizeof highscorer, "preview and terminator fit");
 
 // The button each mouse action stands for here. A motion is no input: a moving
 // mouse would otherwise queue a pass of 50 ms for each of its steps.
-static const int name_entry_mouse[MOUSE_ACTIONS] = {
+static const int name_entry_mouse[] = {
     /* MOUSE_NONE       */ MOUSE_IGNORED,
     /* MOUSE_MOVED      */ MOUSE_IGNORED,
     /* MOUSE_LEFT       */ BUTTON_CONFIRM,  // add the letter
@@ -32,6 +31,7 @@ static const int name_entry_mouse[MOUSE_ACTIONS] = {
     /* MOUSE_WHEEL_UP   */ BUTTON_RIGHT,    // next letter
     /* MOUSE_WHEEL_DOWN */ BUTTON_LEFT,     // previous letter
 };
+static_assert(mouse_rows(name_entry_mouse) == MOUSE_ACTIONS, "name_entry_mouse: one row per mouse action");
 
 // --- State of one call ---
 static int committed;  // letters committed, 0..13
@@ -141,7 +141,7 @@ int sign_highscore(int who)
             redraw = 0;
         }
         keep_tune_playing(highscore_music);
-        screen_wait(PASS_MS);
+        screen_wait(SCREEN_PASS_MS);
     }
 
     playsound(SND_EXPLOSION, CHANNEL_NAME_ENTRY);

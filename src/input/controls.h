@@ -5,11 +5,8 @@
 #include <SDL.h>
 #include "frame/buttons.h"
 
-// Installs the translation as SDL's event filter, turns key repeat off and
-// reads joystick 0 (a pad, or the console's own); called by setup once video
-// and the joystick are up.
-void install_desktop_controls();
-// The event filter behind it: a mapped key or a pad's control pushes its button
+// The event filter that the desktop installs (install_controls of
+// frame/platform.h): a mapped key or a pad's control pushes its button
 // event(s) and is dropped (returns 0); other keys are dropped too; Alt+Return and
 // F11 toggle full screen and send nothing; mouse and window events are sifted
 // (see mouse.h and fullscreen.h); every other event passes (1).

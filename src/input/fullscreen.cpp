@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "frame/display.h"
+#include "frame/screens.h"  // is_focus_loss, the screens' own test
 #include "frame/settings.h"
 #include "frame/window.h"
 
@@ -13,12 +14,6 @@ enum { OWN_CHANGE_GRACE_MS = 500 };
 
 static int mode_changed;         // 1 once we have changed the mode
 static Uint32 mode_changed_at;   // when we last did (SDL_GetTicks)
-
-int is_focus_loss(const SDL_Event *event)
-{
-    return event->type == SDL_ACTIVEEVENT && event->active.gain == 0 &&
-           (event->active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0;
-}
 
 int window_filter(const SDL_Event *event)
 {

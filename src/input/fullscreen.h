@@ -8,9 +8,7 @@
 // there was. use_fullscreen follows. Ends the process with status 1 when no mode
 // at all can be set again.
 void toggle_fullscreen();
-// The filter's part for window events: drops a focus loss, an iconify or a pointer
-// motion that comes within half a second of our own mode change (returns 0);
+// The filter's part for window events: drops a focus loss, an iconify (is_focus_loss
+// of frame/screens.h) or a pointer motion that comes within half a second of our own mode change (returns 0);
 // passes the rest (1).
 int window_filter(const SDL_Event *event);
-// 1 when event tells that the window lost the input focus or was iconified.
-int is_focus_loss(const SDL_Event *event);

@@ -21,10 +21,10 @@ enum {
     NO_ITEM = -1
 };
 
-enum { METER_SLOTS = 9, PASS_MS = 50 };
+enum { METER_SLOTS = 9 };
 
 // The pointer and the wheel are read by pointer_input; a right click does nothing.
-static const int options_mouse[MOUSE_ACTIONS] = {
+static const int options_mouse[] = {
     /* MOUSE_NONE       */ MOUSE_IGNORED,
     /* MOUSE_MOVED      */ MOUSE_IS_POINTER,
     /* MOUSE_LEFT       */ MOUSE_IS_POINTER,
@@ -32,6 +32,7 @@ static const int options_mouse[MOUSE_ACTIONS] = {
     /* MOUSE_WHEEL_UP   */ MOUSE_IS_POINTER,
     /* MOUSE_WHEEL_DOWN */ MOUSE_IS_POINTER,
 };
+static_assert(mouse_rows(options_mouse) == MOUSE_ACTIONS, "options_mouse: one row per mouse action");
 
 // The image of each volume meter slot: lit and dim.
 static const int meter_lit[METER_SLOTS] = {
@@ -305,7 +306,7 @@ int optionscreen()
 
         keep_tune_playing(title_music);
 
-        screen_wait(PASS_MS);
+        screen_wait(SCREEN_PASS_MS);
         if (done)
             return result;
     }

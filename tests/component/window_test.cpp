@@ -4,6 +4,7 @@
 #include "harness.h"
 #include "input/controls.h"
 #include "input/fullscreen.h"
+#include "frame/screens.h"
 #include "frame/settings.h"
 #include "frame/display.h"
 #include "frame/window.h"

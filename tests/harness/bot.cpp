@@ -11,6 +11,7 @@
 #include "frame/settings.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
+#include "game/buckets.h"
 #include "game/game.h"
 #include "game/state.h"
 
@@ -164,7 +165,7 @@ static int plan_move(int w)
 
 static void steer()
 {
-    int w = 32 * width[player];
+    int w = stack_width();
     if (!bot_playing) {
         hold(0);
         return;

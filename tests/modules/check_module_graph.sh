@@ -2,7 +2,10 @@
 # Checks the shape of src/: the module graph has no cycle, the base layer (src/frame)
 # includes nothing of any other folder of src/ but in main.cpp, the one file that
 # calls the screens (the input layer src/input, the platform sides src/desktop and
-# src/web and the screens all stand above it), and no
+# src/web and the screens all stand above it), the game's folders (src/game,
+# src/options, src/highscore) and the input layer (src/input) include nothing of
+# one another (they meet in src/frame's input step: the screens read console
+# buttons and mouse actions there, the input layer makes them), and no
 # code compares or switches on a bare button number (frame/buttons.h names them all).
 # A module is a .cpp and its .h (src/game/bomber.cpp + .h is the node game/bomber);
 # every #include "..." of another module's header is an edge.
@@ -52,6 +55,14 @@ if [ -n "$upward" ]; then
     status=1
 fi
 
+sideways=$(echo "$graph" | awk '($1 ~ /^(game|options|highscore)\// && $2 ~ /^input\//) ||
+                                ($1 ~ /^input\// && $2 ~ /^(game|options|highscore)\//)')
+if [ -n "$sideways" ]; then
+    echo "the game's folders and the input layer reach into one another (they meet in src/frame):"
+    echo "$sideways"
+    status=1
+fi
+
 # A case label or a comparison with a number where the code reads a button.
 bare=$(grep -nE '\bcase[[:space:]]+[0-9]+[[:space:]]*:|button[a-z_]*[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[0-9]|[0-9][[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[a-z_.>-]*button' \
            --exclude=buttons.h -r . || true)
@@ -61,5 +72,5 @@ if [ -n "$bare" ]; then
     status=1
 fi
 
-[ "$status" = 0 ] && echo "module graph of $(pwd): $(echo "$graph" | wc -l) edges, no cycle, base layer clean, no bare button numbers"
+[ "$status" = 0 ] && echo "module graph of $(pwd): $(echo "$graph" | wc -l) edges, no cycle, base layer clean, no sideways edge between the game and the input layer, no bare button numbers"
 exit $status

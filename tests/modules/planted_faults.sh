@@ -1,5 +1,5 @@
 #!/bin/bash
-# The base layer's rule of the module check, against faults planted in a copy of
+# The layer rules of the module check, against faults planted in a copy of
 # src/: each line of the table adds one include to one file and says whether the
 # check must refuse it (and then name that edge).
 #   tests/modules/planted_faults.sh SRC_DIR
@@ -16,8 +16,14 @@ cases=(
     "frame/screens.cpp    desktop/platform.cpp    1"   # into the desktop's platform side
     "frame/pointer.h      highscore/spray.h       1"   # a header counts as its module
     "frame/main.cpp       input/controls.h        0"   # main.cpp calls what it likes
-    "game/game.cpp        input/mouse.h           0"   # a screen may use the input layer
-    "input/mouse.cpp      game/game.h             0"   # nor is the input layer held to the base
+    "game/game.cpp        input/fullscreen.h      1"   # a screen into the input layer
+    "options/optionscreen.h  input/mouse.h        1"   # the same from a header
+    "highscore/spray.cpp  input/send.h            1"
+    "input/mouse.cpp      game/game.h             1"   # the input layer into a screen
+    "input/controls.h     highscore/scorefile.h   1"
+    "input/mouse.cpp      frame/draw.h            0"   # the input layer stands on the base
+    "game/game.cpp        game/pause.h            0"   # a screen's own folder
+    "desktop/platform.cpp input/mouse.h           0"   # a platform side installs the input layer
 )
 failed=0
 for line in "${cases[@]}"; do
