@@ -1,8 +1,10 @@
-// The display after every sleep of seeded bot games, as a list of hashes kept in
-// tests/golden/: any change to what reaches the screen, in any frame, shows up
-// here with the first frame that differs. Sound is off so that the games do not
-// depend on the mixer. FIZZWICK_UPDATE_RECORD=1 rewrites the lists; do that only
-// for a change that is meant to change the picture, such as new art.
+// Seeded bot games recorded at every sleep, kept in tests/golden/: the sleep, the
+// game's state (frame, each player's score, level and buckets, the live bombs and
+// drops with a hash of where they are) and a hash of the display. Any change to
+// the rules or to what reaches the screen, in any frame, shows up here with the
+// first sleep that differs and what differs in it. Sound is off so that the games
+// do not depend on the mixer. FIZZWICK_UPDATE_RECORD=1 rewrites the records; do
+// that only for a change that is meant to change the game or its picture.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,8 +44,56 @@ Uint64 display_hash()
     return h;
 }
 
+// FNV-1a over the positions of a pool's live records, in slot order; their count in *live.
+template <typename T, int N>
+Uint32 positions_hash(const T (&pool)[N], int *live)
+{
+    Uint32 h = 2166136261u;
+    *live = 0;
+    for (const T &one : pool) {
+        if (!one.alive)
+            continue;
+        ++*live;
+        for (int v : {one.x, one.y})
+            for (int byte = 0; byte < 4; byte++) {
+                h ^= (Uint8)((unsigned)v >> (8 * byte));
+                h *= 16777619u;
+            }
+    }
+    return h;
+}
+
+// A pool's field: "name=live@hash", or "name=0" when none is live.
+template <typename T, int N>
+std::string pool_field(const char *name, const T (&pool)[N])
+{
+    int live;
+    Uint32 h = positions_hash(pool, &live);
+    char field[48];
+    if (live == 0)
+        snprintf(field, sizeof field, " %s=0", name);
+    else
+        snprintf(field, sizeof field, " %s=%d@%08x", name, live, (unsigned)h);
+    return field;
+}
+
+// The game's state at a sleep, as a record line shows it before the picture's hash.
+std::string state_fields()
+{
+    std::string line = "frame=" + std::to_string(frame);
+    for (int p = 0; p < MAX_PLAYERS; p++)
+        line += " p" + std::to_string(p) + "=" + std::to_string(players[p].score) + "/" +
+                std::to_string(players[p].level) + "/" + std::to_string(players[p].num_buckets);
+    return line + pool_field("bombs", bombs) + pool_field("drops", drops);
+}
+
+// The first line of every record: what its fields are.
+const char *const record_header =
+    "# sleep_ms frame=N p0=score/level/buckets p1=score/level/buckets "
+    "bombs=live@positions drops=live@positions pic=display; xN: N sleeps alike";
+
 struct Record {
-    std::vector<std::string> lines;  // "<sleep ms> <hash>", runs of equal lines as " xN"
+    std::vector<std::string> lines;  // a line per sleep, runs of equal lines as one with " xN"
     std::string last;
     int repeat = 0;
     void add(const std::string &line)
@@ -83,9 +133,9 @@ std::vector<std::string> record_game(int mode, unsigned seed, std::function<void
             seen_pushes = harness_push_count();
             hash = display_hash();
         }
-        char line[64];
-        snprintf(line, sizeof line, "%u %016llx", ms, (unsigned long long)hash);
-        record.add(line);
+        char picture[32];
+        snprintf(picture, sizeof picture, " pic=%016llx", (unsigned long long)hash);
+        record.add(std::to_string(ms) + " " + state_fields() + picture);
         bot_step();
         if (ms == 45)
             at_frame(++frames);
@@ -101,11 +151,39 @@ std::string golden_path(const char *name)
     return std::string(FIZZWICK_SOURCE_DIR) + "/tests/golden/" + name;
 }
 
+// The fields of a record line, split at its spaces.
+std::vector<std::string> fields(const std::string &line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string f; in >> f;)
+        out.push_back(f);
+    return out;
+}
+
+// What differs between a recorded line and the one the game gave, field by field.
+std::string what_differs(const std::string &got, const std::string &want)
+{
+    std::vector<std::string> g = fields(got), w = fields(want);
+    std::string out;
+    for (size_t i = 0; i < g.size() || i < w.size(); i++) {
+        std::string gi = i < g.size() ? g[i] : "(none)", wi = i < w.size() ? w[i] : "(none)";
+        if (gi == wi)
+            continue;
+        if (i == 0)
+            out += "\n  sleep: " + gi + " ms, recorded " + wi + " ms";
+        else
+            out += "\n  " + gi + ", recorded " + wi;
+    }
+    return out + "\n  got:      " + got + "\n  recorded: " + want;
+}
+
 void compare_with_golden(const char *name, const std::vector<std::string> &got)
 {
     std::string path = golden_path(name);
     if (getenv("FIZZWICK_UPDATE_RECORD")) {
         std::ofstream out(path);
+        out << record_header << "\n";
         for (const std::string &l : got)
             out << l << "\n";
         ASSERT_TRUE(out.good()) << "could not write " << path;
@@ -115,11 +193,15 @@ void compare_with_golden(const char *name, const std::vector<std::string> &got)
     ASSERT_TRUE(in.good()) << "no golden record " << path
                            << " (FIZZWICK_UPDATE_RECORD=1 writes it)";
     std::vector<std::string> want;
+    std::string header;
+    std::getline(in, header);
+    ASSERT_EQ(header, record_header) << name << ": a record of another format (FIZZWICK_UPDATE_RECORD=1 rewrites it)";
     for (std::string l; std::getline(in, l);)
         want.push_back(l);
     size_t n = got.size() < want.size() ? got.size() : want.size();
     for (size_t i = 0; i < n; i++)
-        ASSERT_EQ(got[i], want[i]) << name << ": the display first differs at record line " << i + 1;
+        if (got[i] != want[i])
+            FAIL() << name << ": the game first differs at line " << i + 2 << what_differs(got[i], want[i]);
     ASSERT_EQ(got.size(), want.size()) << name << ": the games ran for a different number of sleeps";
 }
 
