@@ -80,7 +80,7 @@
 #include "frame/settings.h"
 #include "frame/setup.h"
 #include "frame/title.h"
-#include "frame/window.h"
+#include "video/window.h"
 #include "game/bombs.h"
 #include "game/state.h"
 #include "highscore/scorefile.h"

@@ -1,9 +1,9 @@
 // The desktop side of the platform seams: plain SDL 1.2 and POSIX.
 #include "frame/platform.h"
-#include "frame/convert.h"
+#include "frame/images.h"
 #include "frame/display.h"
 #include "frame/entry.h"
-#include "frame/window.h"
+#include "video/window.h"
 #include "input/controls.h"
 #include "input/gamepad.h"
 #include <cstdio>
@@ -126,7 +126,33 @@ void write_screenshot(SDL_Surface *surface, const char *file)
         close(fd);
 }
 
+// SDL 1.2 opens an X input method as its video starts, and Xlib then reads the
+// locale's whole table of compose sequences: a fifth of start-up in a real window.
+// The game reads no text, so Xlib gets an empty table; a table the player named
+// stays, and nothing started later inherits ours.
+int start_video()
+{
+    const bool ours = getenv("XCOMPOSEFILE") == nullptr;
+    if (ours)
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
+    int result = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    if (ours)
+        unsetenv("XCOMPOSEFILE");
+    return result;
+}
+
+int runs_on_sdl2()
+{
+    // SDL 1.2 on SDL2 calls itself 1.2.50 or later; classic SDL 1.2 ends at 1.2.15.
+    return SDL_Linked_Version()->patch >= 50;
+}
+
 void saves_written()
+{
+    sync();
+}
+
+void sync_files()
 {
     sync();
 }

@@ -3,7 +3,7 @@
 #include "frame/display.h"
 #include "frame/layout.h"
 #include "frame/settings.h"
-#include "frame/window.h"
+#include "video/window.h"
 
 SDL_Rect rects[MAX_RECTS];
 int num_rects = 0;

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 static const char *const options_file = "fizzwick.dat";
 
@@ -95,7 +94,7 @@ void read_options()
     // As on the console, which syncs after every use of its card: nothing of ours
     // is pending after a read, but a run that is switched off at the title then
     // loses nothing an earlier run or the launcher left in the buffers.
-    sync();
+    sync_files();
 }
 
 void write_options()

@@ -22,8 +22,16 @@ SDL_Surface *display_format(SDL_Surface *surface);
 int set_white_colour_key(SDL_Surface *surface);
 // Writes the display to a picture file named file (desktop: that BMP); silent on failure.
 void write_screenshot(SDL_Surface *surface, const char *file);
+// Starts SDL's video and joystick, as SDL_Init of both (its result).
+int start_video();
+// 1 where SDL 1.2 is SDL 1.2 on SDL2 (sdl12-compat), which differs from classic
+// SDL 1.2 in a few ways the window and the pad layer know; 0 in the browser.
+int runs_on_sdl2();
 // Called after fizzwick.dat or highscore.dat was written: makes the write last.
 void saves_written();
+// Flushes every file the system still holds in its buffers to the disk, as the
+// console does after every use of its card (desktop: sync); nothing in the browser.
+void sync_files();
 // From 1 to 0: the run between start-up and the end of the menu loop, when a
 // display that goes away (the X server gone) ends it through display_lost. The
 // browser's page never goes away under the game.

@@ -1,7 +1,7 @@
 // Mouse events in game pixels, for the screens that need the pointer.
 #include "frame/pointer.h"
 #include "frame/layout.h"
-#include "frame/window.h"
+#include "video/window.h"
 
 static int clamp(int v, int most)
 {

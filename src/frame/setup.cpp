@@ -5,7 +5,7 @@
 #include "frame/layout.h"
 #include "frame/platform.h"
 #include "frame/settings.h"
-#include "frame/window.h"
+#include "video/window.h"
 #include <SDL_image.h>
 #include <cerrno>
 #include <cstdio>
@@ -248,24 +248,9 @@ void seticon()
     SDL_FreeSurface(icon);
 }
 
-// SDL 1.2 opens an X input method as its video starts, and Xlib then reads the
-// locale's whole table of compose sequences: a fifth of start-up in a real window.
-// The game reads no text, so Xlib gets an empty table; a table the player named
-// stays, and nothing started later inherits ours.
-static int init_video()
-{
-    const bool ours = getenv("XCOMPOSEFILE") == nullptr;
-    if (ours)
-        setenv("XCOMPOSEFILE", "/dev/null", 1);
-    int result = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
-    if (ours)
-        unsetenv("XCOMPOSEFILE");
-    return result;
-}
-
 void setup()
 {
-    if (init_video() < 0) {
+    if (start_video() < 0) {
         sdl_message("\nError: I could not initialize video!");
         exit(1);
     }

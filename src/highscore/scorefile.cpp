@@ -5,7 +5,6 @@
 #include "frame/safefile.h"
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 enum { NAME_BYTES = 16, RECORD_BYTES = 20 };
 
@@ -68,5 +67,5 @@ int savescore(int value)
 void screencapture(SDL_Surface *surface, const char *file)
 {
     write_screenshot(surface, file);
-    sync();
+    sync_files();
 }

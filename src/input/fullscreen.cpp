@@ -8,7 +8,7 @@
 #include "frame/display.h"
 #include "frame/screens.h"  // is_focus_loss, the screens' own test
 #include "frame/settings.h"
-#include "frame/window.h"
+#include "video/window.h"
 
 enum { OWN_CHANGE_GRACE_MS = 500 };
 

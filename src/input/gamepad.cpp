@@ -10,6 +10,7 @@
 
 #include "input/send.h"
 #include "frame/buttons.h"
+#include "frame/platform.h"
 
 // What each pad control does: the console button it sends. The face buttons go
 // by position, so a pad plays the same whatever is printed on them.
@@ -207,8 +208,7 @@ static int start_pad(const PadLayout *chosen)
 const PadLayout *gamepad_setup(const char *name, int buttons, int axes, int hats)
 {
     const char *compat = getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
-    // sdl12-compat calls itself 1.2.50 or later; classic SDL 1.2 ends at 1.2.15.
-    int game_controllers = compat != nullptr && atoi(compat) != 0 && SDL_Linked_Version()->patch >= 50;
+    int game_controllers = compat != nullptr && atoi(compat) != 0 && runs_on_sdl2();
     const PadLayout *chosen = pad_layout_for(name, buttons, axes, hats, game_controllers);
     const char *mapping = getenv("FIZZWICK_PAD_MAPPING");
     // A mapping of one's own says joystick 0 is a pad, whatever it looks like.

@@ -179,6 +179,21 @@ void write_screenshot(SDL_Surface *, const char *)
     });
 }
 
+int start_video()
+{
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+}
+
+int runs_on_sdl2()
+{
+    return 0;
+}
+
+void sync_files()
+{
+    // The saves reach the page's storage through saves_written; nothing else is kept.
+}
+
 void saves_written()
 {
     EM_ASM({

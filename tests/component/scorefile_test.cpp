@@ -1,6 +1,7 @@
 // highscore.dat's 20-byte record, its damaged forms, failed saves, and the screenshot.
 #include "harness.h"
 #include "frame/display.h"
+#include "frame/platform.h"
 #include "highscore/scorefile.h"
 #include <csignal>
 #include <cstring>
@@ -145,7 +146,7 @@ TEST_F(ScoreFile, ScreenshotWritesTheScreenAndReplacesTheLastOne)
     // Pure blue survives the 16-bit display as 0, 0, 248 on classic SDL 1.2, and
     // as 0, 0, 255 on SDL 1.2 over SDL2 (1.2.50 on), which widens 5 bits to 8 by
     // repeating them.
-    const bool over_sdl2 = SDL_Linked_Version()->patch >= 50;
+    const bool over_sdl2 = runs_on_sdl2();
     EXPECT_EQ(surface_rgb(shot, 10, 10), over_sdl2 ? 0x0000FFu : 0x0000F8u);
     SDL_FreeSurface(shot);
 

@@ -4,6 +4,7 @@
 #include "harness.h"
 #include "frame/draw.h"
 #include "frame/display.h"
+#include "frame/platform.h"
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -204,7 +205,7 @@ TEST(Setup, WarningsSwitchTheFeatureOffAndTheRunGoesOn)
     };
     // A driver that does not exist passes SDL_Init and fails at the device on
     // classic SDL 1.2; SDL 1.2 over SDL2 (1.2.50 on) refuses it at SDL_Init.
-    const bool over_sdl2 = SDL_Linked_Version()->patch >= 50;
+    const bool over_sdl2 = runs_on_sdl2();
     const std::string no_driver =
         over_sdl2 ? "\nWarning: I could not initialize audio!" + sdl_said +
                         "Audio target 'nosuch' not available\n\n"

@@ -10,7 +10,7 @@
 #include "frame/draw.h"
 #include "frame/layout.h"
 #include "frame/title.h"
-#include "frame/window.h"
+#include "video/window.h"
 #include "game/game.h"
 #include <cstring>
 #include <string>

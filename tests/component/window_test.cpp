@@ -7,7 +7,7 @@
 #include "frame/screens.h"
 #include "frame/settings.h"
 #include "frame/display.h"
-#include "frame/window.h"
+#include "video/window.h"
 
 class DesktopWindow : public HarnessTest {
 protected:

@@ -8,11 +8,10 @@
 
 #include "frame/platform.h"
 
-// The savers call sync() after every file; for the whole machine's disks, millions
-// of times. The fuzz targets link this one instead, which leaves them alone.
-extern "C" void sync() noexcept {}
-// The savers tell the platform layer a file is on disk; on the desktop that is the
-// same sync(), so the fuzz targets leave it out with it.
+// The readers and savers flush the machine's disks through the platform layer
+// (sync() on the desktop) after every file: millions of times here. The fuzz
+// targets link these instead, which leave the disks alone.
+void sync_files() {}
 void saves_written() {}
 // The score file's code also holds the screenshot, which no fuzz target takes.
 void write_screenshot(SDL_Surface *, const char *) {}

@@ -1,11 +1,15 @@
 #!/bin/bash
 # Checks the shape of src/: the module graph has no cycle, the base layer (src/frame)
-# includes nothing of any other folder of src/ but in main.cpp, the one file that
-# calls the screens (the input layer src/input, the platform sides src/desktop and
-# src/web and the screens all stand above it), the game's folders (src/game,
-# src/options, src/highscore) and the input layer (src/input) include nothing of
-# one another (they meet in src/frame's input step: the screens read console
-# buttons and mouse actions there, the input layer makes them), and no
+# includes nothing of any other folder of src/ but the window's (src/video) and, in
+# main.cpp, the one file that calls the screens, anything (the input layer
+# src/input, the platform sides src/desktop and src/web and the screens all stand
+# above it); src/video, the platform's side that the base layer draws through,
+# includes nothing but the base layer, and the screens (src/game, src/options,
+# src/highscore) reach it only through the base layer's drawing; the game's
+# folders (src/game, src/options, src/highscore) and the input layer (src/input)
+# include nothing of one another (they meet in src/frame's input step: the
+# screens read console buttons and mouse actions there, the input layer makes
+# them); and no
 # code compares or switches on a bare button number (frame/buttons.h names them all).
 # A module is a .cpp and its .h (src/game/bomber.cpp + .h is the node game/bomber);
 # every #include "..." of another module's header is an edge.
@@ -48,9 +52,9 @@ if [ -n "$loop" ]; then
     status=1
 fi
 
-upward=$(echo "$graph" | awk '$1 ~ /^frame\// && $1 != "frame/main" && $2 !~ /^frame\//')
+upward=$(echo "$graph" | awk '$1 ~ /^frame\// && $1 != "frame/main" && $2 !~ /^(frame|video)\//')
 if [ -n "$upward" ]; then
-    echo "the base layer reaches out of src/frame (only frame/main may):"
+    echo "the base layer reaches out of src/frame and src/video (only frame/main may):"
     echo "$upward"
     status=1
 fi
@@ -63,6 +67,20 @@ if [ -n "$sideways" ]; then
     status=1
 fi
 
+video_out=$(echo "$graph" | awk '$1 ~ /^video\// && $2 !~ /^(frame|video)\//')
+if [ -n "$video_out" ]; then
+    echo "src/video reaches above the base layer:"
+    echo "$video_out"
+    status=1
+fi
+
+screens_in=$(echo "$graph" | awk '$1 ~ /^(game|options|highscore)\// && $2 ~ /^video\//')
+if [ -n "$screens_in" ]; then
+    echo "a screen reaches the window past the base layer's drawing:"
+    echo "$screens_in"
+    status=1
+fi
+
 # A case label or a comparison with a number where the code reads a button.
 bare=$(grep -nE '\bcase[[:space:]]+[0-9]+[[:space:]]*:|button[a-z_]*[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[0-9]|[0-9][[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[a-z_.>-]*button' \
            --exclude=buttons.h -r . || true)
@@ -72,5 +90,5 @@ if [ -n "$bare" ]; then
     status=1
 fi
 
-[ "$status" = 0 ] && echo "module graph of $(pwd): $(echo "$graph" | wc -l) edges, no cycle, base layer clean, no sideways edge between the game and the input layer, no bare button numbers"
+[ "$status" = 0 ] && echo "module graph of $(pwd): $(echo "$graph" | wc -l) edges, no cycle, base layer and window clean, no sideways edge between the game and the input layer, no bare button numbers"
 exit $status

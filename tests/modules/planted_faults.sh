@@ -24,6 +24,13 @@ cases=(
     "input/mouse.cpp      frame/draw.h            0"   # the input layer stands on the base
     "game/game.cpp        game/pause.h            0"   # a screen's own folder
     "desktop/platform.cpp input/mouse.h           0"   # a platform side installs the input layer
+    "video/window.cpp     input/fullscreen.h      1"   # the window into the input layer
+    "video/copy.h         game/state.h            1"   # into a screen's folder
+    "video/copy.cpp       desktop/platform.cpp    1"   # into the desktop's platform side
+    "game/game.cpp        video/window.h          1"   # a screen past the base layer's drawing
+    "highscore/spray.h    video/copy.h            1"   # a header counts as its module
+    "frame/title.cpp      video/window.h          0"   # the base layer draws through the window
+    "input/mouse.cpp      video/window.h          0"   # so may the input layer
 )
 failed=0
 for line in "${cases[@]}"; do

@@ -1,7 +1,7 @@
-// The window: its scale, its video mode, and the nearest-neighbour copy of every
-// pushed rectangle from the game's picture into it.
-#include "frame/window.h"
-#include "frame/convert.h"
+// The window: its scale, its video mode, and every pushed rectangle of the game's
+// picture into it through the copy table.
+#include "video/window.h"
+#include "video/copy.h"
 #include "frame/display.h"
 #include "frame/layout.h"
 #include "frame/platform.h"
@@ -9,9 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#ifdef __SSE2__
-#include <immintrin.h>
-#endif
+
+static_assert((int)MAX_SCALE == (int)COPY_MAX_SCALE, "the copy table serves every scale of the window");
 
 int display_scale = 1;
 SDL_Surface *window_surface = nullptr;
@@ -54,12 +53,6 @@ int fitting_scale(int desk_w, int desk_h)
     return largest_scale(desk_w - FRAME_ROOM_W, desk_h - FRAME_ROOM_H);
 }
 
-// SDL 1.2 on SDL2 calls itself 1.2.50 or later.
-static bool on_sdl2()
-{
-    return SDL_Linked_Version()->patch >= 50;
-}
-
 int choose_scale()
 {
     if (!scales_own_window())
@@ -72,175 +65,13 @@ int choose_scale()
     int asked = scale_setting(getenv("FIZZWICK_SCALE"));
     if (asked > 0)
         window_scale = asked;
-    else if (on_sdl2() && getenv("SDL12COMPAT_WINDOW_SCALING") != nullptr)
+    else if (runs_on_sdl2() && getenv("SDL12COMPAT_WINDOW_SCALING") != nullptr)
         // SDL 1.2 on SDL2 scales the window itself when its player asked it to;
         // 2x on top of that would not fit.
         window_scale = 1;
     else
         window_scale = fitting_scale(desktop_w, desktop_h);
     return window_scale;
-}
-
-// ---------------------------------------------------------------- the copy
-
-// The copy loops: rows of w game pixels from in (in_pitch bytes apart) become
-// blocks of window rows from out (out_pitch apart). At 2x and 3x each block of
-// eight game pixels (SSE2, on every x86-64) is widened once and stored straight
-// into every window row it covers: a game frame pushes many small rectangles, so
-// the cost of a row counts as much as the cost of a pixel.
-
-#ifdef __SSE2__
-// Eight game pixels from in into 16 window pixels on each of two rows.
-static inline void block_by_2(const Uint16 *in, Uint16 *top, Uint16 *bottom)
-{
-    __m128i v = _mm_loadu_si128((const __m128i *)in);
-    __m128i left = _mm_unpacklo_epi16(v, v);
-    __m128i right = _mm_unpackhi_epi16(v, v);
-    _mm_storeu_si128((__m128i *)top, left);
-    _mm_storeu_si128((__m128i *)(top + 8), right);
-    _mm_storeu_si128((__m128i *)bottom, left);
-    _mm_storeu_si128((__m128i *)(bottom + 8), right);
-}
-
-// Eight game pixels from in into 24 window pixels on each of three rows: pixels
-// 0..7 become 0 0 0 1 1 1 2 2 | 2 3 3 3 4 4 4 5 | 5 5 6 6 6 7 7 7, each third
-// taking the pairs it needs into its halves, then spreading them.
-static inline void block_by_3(const Uint16 *in, Uint16 *first, Uint16 *second, Uint16 *third)
-{
-    __m128i v = _mm_loadu_si128((const __m128i *)in);
-    __m128i a = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0));  // 0 1 0 1 0 1 2 3
-    __m128i b = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1));  // 2 3 2 3 4 5 4 5
-    __m128i c = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2));  // 4 5 6 7 6 7 6 7
-    a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(1, 0, 0, 0)), _MM_SHUFFLE(2, 2, 1, 1));
-    b = _mm_shufflehi_epi16(_mm_shufflelo_epi16(b, _MM_SHUFFLE(1, 1, 1, 0)), _MM_SHUFFLE(1, 0, 0, 0));
-    c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 1, 1)), _MM_SHUFFLE(1, 1, 1, 0));
-    _mm_storeu_si128((__m128i *)first, a);
-    _mm_storeu_si128((__m128i *)(first + 8), b);
-    _mm_storeu_si128((__m128i *)(first + 16), c);
-    _mm_storeu_si128((__m128i *)second, a);
-    _mm_storeu_si128((__m128i *)(second + 8), b);
-    _mm_storeu_si128((__m128i *)(second + 16), c);
-    _mm_storeu_si128((__m128i *)third, a);
-    _mm_storeu_si128((__m128i *)(third + 8), b);
-    _mm_storeu_si128((__m128i *)(third + 16), c);
-}
-#endif
-
-#if defined(__SSE2__) && defined(__GNUC__)
-// Sixteen game pixels into 32 window pixels on each of two rows, with AVX2 where
-// the processor has it (checked once): the quarters are put in the order that
-// the per-lane unpacks need, 0 2 1 3.
-__attribute__((target("avx2"))) static inline void block16_by_2(const Uint16 *in, Uint16 *top, Uint16 *bottom)
-{
-    __m256i v = _mm256_permute4x64_epi64(_mm256_loadu_si256((const __m256i *)in), _MM_SHUFFLE(3, 1, 2, 0));
-    __m256i left = _mm256_unpacklo_epi16(v, v);
-    __m256i right = _mm256_unpackhi_epi16(v, v);
-    _mm256_storeu_si256((__m256i *)top, left);
-    _mm256_storeu_si256((__m256i *)(top + 16), right);
-    _mm256_storeu_si256((__m256i *)bottom, left);
-    _mm256_storeu_si256((__m256i *)(bottom + 16), right);
-}
-
-__attribute__((target("avx2"))) static void copy_by_2_avx2(const Uint8 *in_row, int in_pitch, Uint8 *out_row,
-                                                           int out_pitch, int w, int h)
-{
-    const int last = w - 16;
-    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 2 * out_pitch) {
-        const Uint16 *in = (const Uint16 *)in_row;
-        Uint16 *top = (Uint16 *)out_row;
-        Uint16 *bottom = (Uint16 *)(out_row + out_pitch);
-        int i = 0;
-        for (; i <= last; i += 16)
-            block16_by_2(in + i, top + 2 * i, bottom + 2 * i);
-        // The last few pixels as the last sixteen again: the same values twice.
-        if (i < w)
-            block16_by_2(in + last, top + 2 * last, bottom + 2 * last);
-    }
-}
-#define HAVE_AVX2_PATH 1
-#endif
-
-static void copy_by_2(const Uint8 *in_row, int in_pitch, Uint8 *out_row, int out_pitch, int w, int h)
-{
-#ifdef HAVE_AVX2_PATH
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && w >= 16) {
-        copy_by_2_avx2(in_row, in_pitch, out_row, out_pitch, w, h);
-        return;
-    }
-#endif
-#ifdef __SSE2__
-    if (w >= 8) {
-        const int last = w - 8;
-        for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 2 * out_pitch) {
-            const Uint16 *in = (const Uint16 *)in_row;
-            Uint16 *top = (Uint16 *)out_row;
-            Uint16 *bottom = (Uint16 *)(out_row + out_pitch);
-            int i = 0;
-            for (; i <= last; i += 8)
-                block_by_2(in + i, top + 2 * i, bottom + 2 * i);
-            // The last few pixels as the last eight again: the same values twice.
-            if (i < w)
-                block_by_2(in + last, top + 2 * last, bottom + 2 * last);
-        }
-        return;
-    }
-#endif
-    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 2 * out_pitch) {
-        const Uint16 *in = (const Uint16 *)in_row;
-        Uint16 *top = (Uint16 *)out_row;
-        Uint16 *bottom = (Uint16 *)(out_row + out_pitch);
-        for (int i = 0; i < w; i++)
-            top[2 * i] = top[2 * i + 1] = bottom[2 * i] = bottom[2 * i + 1] = in[i];
-    }
-}
-
-static void copy_by_3(const Uint8 *in_row, int in_pitch, Uint8 *out_row, int out_pitch, int w, int h)
-{
-#ifdef __SSE2__
-    if (w >= 8) {
-        const int last = w - 8;
-        for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 3 * out_pitch) {
-            const Uint16 *in = (const Uint16 *)in_row;
-            Uint16 *first = (Uint16 *)out_row;
-            Uint16 *second = (Uint16 *)(out_row + out_pitch);
-            Uint16 *third = (Uint16 *)(out_row + 2 * out_pitch);
-            int i = 0;
-            for (; i <= last; i += 8)
-                block_by_3(in + i, first + 3 * i, second + 3 * i, third + 3 * i);
-            if (i < w)
-                block_by_3(in + last, first + 3 * last, second + 3 * last, third + 3 * last);
-        }
-        return;
-    }
-#endif
-    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 3 * out_pitch) {
-        const Uint16 *in = (const Uint16 *)in_row;
-        Uint16 *first = (Uint16 *)out_row;
-        Uint16 *second = (Uint16 *)(out_row + out_pitch);
-        Uint16 *third = (Uint16 *)(out_row + 2 * out_pitch);
-        for (int i = 0; i < w; i++)
-            first[3 * i] = first[3 * i + 1] = first[3 * i + 2] = second[3 * i] = second[3 * i + 1] =
-                second[3 * i + 2] = third[3 * i] = third[3 * i + 1] = third[3 * i + 2] = in[i];
-    }
-}
-
-// 4x and more: each pixel's copies as four at the start of its block and four at
-// its end (they overlap up to 8x), then the first window row of the block copied
-// to the rest.
-static void copy_by(int s, const Uint8 *in_row, int in_pitch, Uint8 *out_row, int out_pitch, int w, int h)
-{
-    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += s * out_pitch) {
-        const Uint16 *in = (const Uint16 *)in_row;
-        Uint16 *out = (Uint16 *)out_row;
-        for (int i = 0; i < w; i++, out += s) {
-            Uint64 four = in[i] * 0x0001000100010001ull;
-            memcpy(out, &four, 8);
-            memcpy(out + s - 4, &four, 8);
-        }
-        for (int k = 1; k < s; k++)
-            memcpy(out_row + k * out_pitch, out_row, (size_t)w * s * 2);
-    }
 }
 
 // One rectangle of screen, already inside the picture, into the window.
@@ -251,21 +82,7 @@ static void scale_rect(const SDL_Rect &r)
     const Uint8 *in = (const Uint8 *)screen->pixels + r.y * screen->pitch + r.x * 2;
     Uint8 *out = (Uint8 *)window_surface->pixels + (picture_y + r.y * s) * window_surface->pitch +
                  (picture_x + r.x * s) * bytes;
-    if (bytes != 2) {
-        convert_rect(in, screen->pitch, r.w, r.h, s, out, window_surface->pitch);
-    } else if (s == 1) {
-        // Fullscreen at 1x on a larger mode: plain rows into the middle.
-        for (int row = 0; row < r.h; row++)
-            memcpy(out + row * window_surface->pitch, in + row * screen->pitch, (size_t)r.w * 2);
-    } else if (s == 2) {
-        copy_by_2(in, screen->pitch, out, window_surface->pitch, r.w, r.h);
-    } else if (s == 3) {
-        copy_by_3(in, screen->pitch, out, window_surface->pitch, r.w, r.h);
-    } else if (window_surface->format->Rmask == 0xF800 && window_surface->format->Gmask == 0x07E0) {
-        convert_rect(in, screen->pitch, r.w, r.h, s, out, window_surface->pitch);
-    } else {
-        copy_by(s, in, screen->pitch, out, window_surface->pitch, r.w, r.h);
-    }
+    copy_rect(in, screen->pitch, r.w, r.h, out, window_surface->pitch);
 }
 
 // The part of r inside the picture; false when nothing is.
@@ -345,7 +162,7 @@ void my_updaterects(int count, SDL_Rect *list)
 // the picture over the desktop by a fraction instead.
 static bool offers_game_mode()
 {
-    if (on_sdl2())
+    if (runs_on_sdl2())
         return false;
     SDL_Rect **modes = SDL_ListModes(nullptr, SDL_FULLSCREEN);
     if (modes == nullptr || modes == (SDL_Rect **)-1)
@@ -461,10 +278,10 @@ int set_video_mode(int fullscreen, int scale)
 
     SDL_Surface *picture = picture_to_carry();
     SDL_Surface *window = SDL_SetVideoMode(w, h, window_depth(), flags);
-    if (window != nullptr && !shows_picture_format(window) && !set_convert_format(window->format))
+    if (window != nullptr && !shows_picture_format(window) && !set_copy_format(window->format))
         window = SDL_SetVideoMode(w, h, 16, flags);
-    else if (window != nullptr && window->format->BytesPerPixel == 2)
-        set_convert_format(window->format);  // for the larger scales' copy
+    if (window != nullptr && window->format->BytesPerPixel == 2)
+        set_copy_format(window->format);
     if (window == nullptr) {
         // The old window is gone; the picture waits in a surface of our own.
         screen = picture;
@@ -473,6 +290,7 @@ int set_video_mode(int fullscreen, int scale)
     }
     window_surface = window;
     display_scale = scale;
+    set_copy_scale(scale);
     picture_x = (window->w - SCREEN_W * scale) / 2;
     picture_y = (window->h - SCREEN_H * scale) / 2;
 

@@ -1,9 +1,12 @@
-// The push's pixel conversion from 5-6-5 into the window's format, scaled along
-// the row. Every path makes the same bytes: a channel of 5 or 6 bits becomes 8 by
-// shifting it up, and by repeating its top bits into the new low ones where this
-// SDL does so itself (SDL 1.2 on SDL2), so that the window shows what SDL's own
-// conversion showed.
-#include "frame/convert.h"
+// The copy table: every copier by path, window format and scale, and the choice
+// among them. Every path makes the same bytes: in a 16-bit window each pixel
+// repeated; in a wider one a channel of 5 or 6 bits becomes 8 by shifting it up,
+// and by repeating its top bits into the new low ones where this SDL does so
+// itself (SDL 1.2 on SDL2), so that the window shows what SDL's own conversion
+// showed. A game frame pushes many small rectangles, so the cost of a row counts
+// as much as the cost of a pixel: the wide paths store each block of pixels
+// straight into every window row it covers, or copy the first row down.
+#include "video/copy.h"
 #include <cstring>
 #include <initializer_list>
 #if defined(__SSE2__)
@@ -18,72 +21,23 @@
 #define HAVE_NEON_PATH 1
 #endif
 
-const char *const convert_path_names[PATH_COUNT] = {"plain", "SSE2", "AVX2", "NEON"};
+const char *const copy_path_names[PATH_COUNT] = {"plain", "SSE2", "AVX2", "NEON"};
+const char *const copy_format_names[COPY_FORMATS] = {
+    "16 bits",
+    "24 red high", "24 red low", "24 red high repeated", "24 red low repeated",
+    "32 red high", "32 red low", "32 red high repeated", "32 red low repeated",
+    "by two byte tables", "by SDL's table",
+};
 
-// What convert_row writes: bytes a pixel, where each 8-bit channel goes, and how
-// many of its low bits a 16-bit window drops.
+// The window's format as the copiers read it: bytes a pixel, where each 8-bit
+// channel goes, how many of its low bits the window drops, and the widening.
 static struct {
     int bytes;
     int r_shift, g_shift, b_shift;
     int r_loss, g_loss, b_loss;
-    int repeat;      // 1: 5 and 6 bits widen with their top bits repeated
-    int simd;        // 1: 24 or 32 bits, green at 8 and red, blue at 0 and 16
-    int red_low;     // with simd: red at 0, blue at 16
-    int same;        // 1: the window is 5-6-5 itself
-} fmt = {2, 11, 5, 0, 3, 2, 3, 0, 0, 0, 1};
-
-static int chosen = -1;  // the path in use; -1 before the first row
-
-// The rectangle loop for each scale (index 1..8), for the path and format in use.
-typedef void (*RectCopy)(const Uint8 *in, int in_pitch, int w, int h, Uint8 *out, int out_pitch);
-static RectCopy copiers[9];
-static void choose_copiers();
-
-int convert_path_available(int path)
-{
-    switch (path) {
-    case PATH_PLAIN:
-        return 1;
-#ifdef HAVE_SSE2_PATH
-    case PATH_SSE2:
-        return 1;
-#endif
-#ifdef HAVE_AVX2_PATH
-    case PATH_AVX2:
-        return __builtin_cpu_supports("avx2") ? 1 : 0;
-#endif
-#ifdef HAVE_NEON_PATH
-    case PATH_NEON:
-        return 1;
-#endif
-    default:
-        return 0;
-    }
-}
-
-static int best_path()
-{
-    for (int path : {PATH_AVX2, PATH_NEON, PATH_SSE2})
-        if (convert_path_available(path))
-            return path;
-    return PATH_PLAIN;
-}
-
-int force_convert_path(int path)
-{
-    if (path >= PATH_COUNT || (path >= 0 && !convert_path_available(path)))
-        return 0;
-    chosen = path < 0 ? best_path() : path;
-    choose_copiers();
-    return 1;
-}
-
-int convert_path()
-{
-    if (chosen < 0)
-        chosen = best_path();
-    return chosen;
-}
+    int repeat;   // 1: 5 and 6 bits widen with their top bits repeated
+    int red_low;  // red at 0, blue at 16
+} fmt = {2, 11, 5, 0, 3, 2, 3, 0, 0};
 
 static Uint32 widened_pixel(Uint16 p);
 static Uint32 from_high_byte[256], from_low_byte[256];
@@ -92,81 +46,6 @@ static Uint32 from_high_byte[256], from_low_byte[256];
 // widens the bits by neither rule the loops know (SDL 1.2 on SDL2 scales them,
 // rounding down): then the plain loop looks each pixel up here.
 static Uint32 exact_table[65536];
-static int use_exact = 0;
-
-// Fills exact_table with SDL's conversion into format; 0 when SDL cannot make the surfaces.
-static int ask_sdl(const SDL_PixelFormat *format)
-{
-    SDL_Surface *from = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 16, 0xF800, 0x07E0, 0x001F, 0);
-    SDL_Surface *to = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, format->BitsPerPixel, format->Rmask,
-                                           format->Gmask, format->Bmask, 0);
-    int done = from != nullptr && to != nullptr;
-    if (done) {
-        for (int y = 0; y < 256; y++)
-            for (int x = 0; x < 256; x++)
-                ((Uint16 *)((Uint8 *)from->pixels + y * from->pitch))[x] = (Uint16)(y * 256 + x);
-        done = SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
-        for (int i = 0; done && i < 65536; i++) {
-            Uint32 v = 0;
-            memcpy(&v, (Uint8 *)to->pixels + (i / 256) * to->pitch + (i % 256) * to->format->BytesPerPixel,
-                   to->format->BytesPerPixel);
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-            v >>= 8 * (4 - to->format->BytesPerPixel);
-#endif
-            exact_table[i] = v;
-        }
-    }
-    SDL_FreeSurface(from);
-    SDL_FreeSurface(to);
-    return done;
-}
-
-// 1 when widened_pixel, with fmt.repeat as it is, gives SDL's conversion of every value.
-static int widening_matches_sdl()
-{
-    for (int i = 0; i < 65536; i++)
-        if (widened_pixel((Uint16)i) != exact_table[i])
-            return 0;
-    return 1;
-}
-
-int set_convert_format(const SDL_PixelFormat *format)
-{
-    if (format->BytesPerPixel < 2 || format->BytesPerPixel > 4 || format->palette != nullptr ||
-        format->Rloss > 7 || format->Gloss > 7 || format->Bloss > 7)
-        return 0;
-    const int same = format->BytesPerPixel == 2 && format->Rmask == 0xF800 && format->Gmask == 0x07E0 &&
-                     format->Bmask == 0x001F;
-    fmt.bytes = format->BytesPerPixel;
-    fmt.r_shift = format->Rshift;
-    fmt.g_shift = format->Gshift;
-    fmt.b_shift = format->Bshift;
-    fmt.r_loss = format->Rloss;
-    fmt.g_loss = format->Gloss;
-    fmt.b_loss = format->Bloss;
-    fmt.repeat = 0;
-    fmt.same = same;
-    fmt.simd = fmt.bytes >= 3 && fmt.r_loss + fmt.g_loss + fmt.b_loss == 0 && fmt.g_shift == 8 &&
-               ((fmt.r_shift == 16 && fmt.b_shift == 0) || (fmt.r_shift == 0 && fmt.b_shift == 16));
-    fmt.red_low = fmt.r_shift == 0;
-    // Which widening this SDL does is asked of SDL itself, where bits widen at all:
-    // shifted up, or with the top bits repeated, or else its own table.
-    use_exact = 0;
-    if (!same && ask_sdl(format) && !widening_matches_sdl()) {
-        fmt.repeat = 1;
-        if (!widening_matches_sdl()) {
-            fmt.repeat = 0;
-            fmt.simd = 0;
-            use_exact = 1;
-        }
-    }
-    for (int i = 0; i < 256; i++) {
-        from_high_byte[i] = widened_pixel((Uint16)(i << 8));
-        from_low_byte[i] = widened_pixel((Uint16)i);
-    }
-    choose_copiers();
-    return 1;
-}
 
 // ---------------------------------------------------------------- plain
 
@@ -262,6 +141,58 @@ static void rect_by_rows(const Uint8 *in, int in_pitch, int w, int h, Uint8 *out
     }
 }
 
+// 16-bit windows: the picture's own pixels, each repeated into its block.
+
+// 1x (a full screen larger than the picture): plain rows into the middle.
+static void copy16_by1(const Uint8 *in, int in_pitch, int w, int h, Uint8 *out, int out_pitch)
+{
+    for (int row = 0; row < h; row++)
+        memcpy(out + row * out_pitch, in + row * in_pitch, (size_t)w * 2);
+}
+
+static void copy16_by2(const Uint8 *in_row, int in_pitch, int w, int h, Uint8 *out_row, int out_pitch)
+{
+    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 2 * out_pitch) {
+        const Uint16 *in = (const Uint16 *)in_row;
+        Uint16 *top = (Uint16 *)out_row;
+        Uint16 *bottom = (Uint16 *)(out_row + out_pitch);
+        for (int i = 0; i < w; i++)
+            top[2 * i] = top[2 * i + 1] = bottom[2 * i] = bottom[2 * i + 1] = in[i];
+    }
+}
+
+static void copy16_by3(const Uint8 *in_row, int in_pitch, int w, int h, Uint8 *out_row, int out_pitch)
+{
+    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 3 * out_pitch) {
+        const Uint16 *in = (const Uint16 *)in_row;
+        Uint16 *first = (Uint16 *)out_row;
+        Uint16 *second = (Uint16 *)(out_row + out_pitch);
+        Uint16 *third = (Uint16 *)(out_row + 2 * out_pitch);
+        for (int i = 0; i < w; i++)
+            first[3 * i] = first[3 * i + 1] = first[3 * i + 2] = second[3 * i] = second[3 * i + 1] =
+                second[3 * i + 2] = third[3 * i] = third[3 * i + 1] = third[3 * i + 2] = in[i];
+    }
+}
+
+// 4x and more: each pixel's copies as four at the start of its block and four at
+// its end (they overlap up to 8x), then the first window row of the block copied
+// to the rest.
+template <int S>
+static void copy16_by(const Uint8 *in_row, int in_pitch, int w, int h, Uint8 *out_row, int out_pitch)
+{
+    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += S * out_pitch) {
+        const Uint16 *in = (const Uint16 *)in_row;
+        Uint16 *out = (Uint16 *)out_row;
+        for (int i = 0; i < w; i++, out += S) {
+            Uint64 four = in[i] * 0x0001000100010001ull;
+            memcpy(out, &four, 8);
+            memcpy(out + S - 4, &four, 8);
+        }
+        for (int k = 1; k < S; k++)
+            memcpy(out_row + k * out_pitch, out_row, (size_t)w * S * 2);
+    }
+}
+
 // ---------------------------------------------------------------- SSE2
 
 #ifdef HAVE_SSE2_PATH
@@ -352,7 +283,7 @@ static void rect32_sse2(const Uint8 *in, int in_pitch, int w, int h, Uint8 *out,
 }
 
 // 24-bit windows: eight pixels widened at a time, then stored three bytes each.
-static void row24_sse2(const Uint16 *in, int w, int scale, Uint8 *out)
+template <int K> static void row24_sse2(const Uint16 *in, int w, int scale, Uint8 *out)
 {
     if (w < 8) {
         row_plain(in, w, scale, out);
@@ -364,20 +295,7 @@ static void row24_sse2(const Uint16 *in, int w, int scale, Uint8 *out)
         if (i > last)
             i = last;
         __m128i a, b;
-        __m128i v = _mm_loadu_si128((const __m128i *)(in + i));
-        switch ((fmt.red_low ? KIND_RED_LOW : 0) | (fmt.repeat ? KIND_REPEAT : 0)) {
-        case KIND_RED_LOW | KIND_REPEAT:
-            widen8<KIND_RED_LOW | KIND_REPEAT>(v, &a, &b);
-            break;
-        case KIND_RED_LOW:
-            widen8<KIND_RED_LOW>(v, &a, &b);
-            break;
-        case KIND_REPEAT:
-            widen8<KIND_REPEAT>(v, &a, &b);
-            break;
-        default:
-            widen8<0>(v, &a, &b);
-        }
+        widen8<K>(_mm_loadu_si128((const __m128i *)(in + i)), &a, &b);
         _mm_store_si128((__m128i *)pixels, a);
         _mm_store_si128((__m128i *)(pixels + 4), b);
         spread_pixels(pixels, 8, scale, out + i * scale * 3);
@@ -460,6 +378,79 @@ static void row16_sse2(const Uint16 *in, int w, int scale, Uint8 *out)
         }
         if (i == last)
             break;
+    }
+}
+
+// 16-bit windows at 2x and 3x: each block of eight game pixels widened once and
+// stored straight into every window row it covers.
+
+// Eight game pixels from in into 16 window pixels on each of two rows.
+static inline void block_by_2(const Uint16 *in, Uint16 *top, Uint16 *bottom)
+{
+    __m128i v = _mm_loadu_si128((const __m128i *)in);
+    __m128i left = _mm_unpacklo_epi16(v, v);
+    __m128i right = _mm_unpackhi_epi16(v, v);
+    _mm_storeu_si128((__m128i *)top, left);
+    _mm_storeu_si128((__m128i *)(top + 8), right);
+    _mm_storeu_si128((__m128i *)bottom, left);
+    _mm_storeu_si128((__m128i *)(bottom + 8), right);
+}
+
+// Eight game pixels from in into 24 window pixels on each of three rows: the
+// thirds above, stored into each row.
+static inline void block_by_3(const Uint16 *in, Uint16 *first, Uint16 *second, Uint16 *third)
+{
+    __m128i a, b, c;
+    thirds(_mm_loadu_si128((const __m128i *)in), &a, &b, &c);
+    _mm_storeu_si128((__m128i *)first, a);
+    _mm_storeu_si128((__m128i *)(first + 8), b);
+    _mm_storeu_si128((__m128i *)(first + 16), c);
+    _mm_storeu_si128((__m128i *)second, a);
+    _mm_storeu_si128((__m128i *)(second + 8), b);
+    _mm_storeu_si128((__m128i *)(second + 16), c);
+    _mm_storeu_si128((__m128i *)third, a);
+    _mm_storeu_si128((__m128i *)(third + 8), b);
+    _mm_storeu_si128((__m128i *)(third + 16), c);
+}
+
+// Rows narrower than a block go the plain way; in wider ones the last few pixels
+// are done as the last eight again (the same values twice).
+static void copy16_by2_sse2(const Uint8 *in_row, int in_pitch, int w, int h, Uint8 *out_row, int out_pitch)
+{
+    if (w < 8) {
+        copy16_by2(in_row, in_pitch, w, h, out_row, out_pitch);
+        return;
+    }
+    const int last = w - 8;
+    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 2 * out_pitch) {
+        const Uint16 *in = (const Uint16 *)in_row;
+        Uint16 *top = (Uint16 *)out_row;
+        Uint16 *bottom = (Uint16 *)(out_row + out_pitch);
+        int i = 0;
+        for (; i <= last; i += 8)
+            block_by_2(in + i, top + 2 * i, bottom + 2 * i);
+        if (i < w)
+            block_by_2(in + last, top + 2 * last, bottom + 2 * last);
+    }
+}
+
+static void copy16_by3_sse2(const Uint8 *in_row, int in_pitch, int w, int h, Uint8 *out_row, int out_pitch)
+{
+    if (w < 8) {
+        copy16_by3(in_row, in_pitch, w, h, out_row, out_pitch);
+        return;
+    }
+    const int last = w - 8;
+    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 3 * out_pitch) {
+        const Uint16 *in = (const Uint16 *)in_row;
+        Uint16 *first = (Uint16 *)out_row;
+        Uint16 *second = (Uint16 *)(out_row + out_pitch);
+        Uint16 *third = (Uint16 *)(out_row + 2 * out_pitch);
+        int i = 0;
+        for (; i <= last; i += 8)
+            block_by_3(in + i, first + 3 * i, second + 3 * i, third + 3 * i);
+        if (i < w)
+            block_by_3(in + last, first + 3 * last, second + 3 * last, third + 3 * last);
     }
 }
 #endif
@@ -564,9 +555,7 @@ __attribute__((target("avx2"))) static void rect32_avx2(const Uint8 *in, int in_
             memcpy(out + k * out_pitch, out, bytes);
     }
 }
-#endif
 
-#ifdef HAVE_AVX2_PATH
 // 5-6-5 windows at 5x: eight pixels into forty by five byte shuffles (pixel
 // (8j + k) / 5 at place k of the j-th eight).
 __attribute__((target("avx2"))) static void row16_by5_avx2(const Uint16 *in, int w, int scale, Uint8 *out)
@@ -599,6 +588,41 @@ __attribute__((target("avx2"))) static void row16_by5_avx2(const Uint16 *in, int
             break;
     }
 }
+
+// 16-bit windows at 2x: sixteen game pixels into 32 window pixels on each of two
+// rows, the quarters put in the order that the per-lane unpacks need, 0 2 1 3.
+__attribute__((target("avx2"))) static inline void block16_by_2(const Uint16 *in, Uint16 *top, Uint16 *bottom)
+{
+    __m256i v = _mm256_permute4x64_epi64(_mm256_loadu_si256((const __m256i *)in), _MM_SHUFFLE(3, 1, 2, 0));
+    __m256i left = _mm256_unpacklo_epi16(v, v);
+    __m256i right = _mm256_unpackhi_epi16(v, v);
+    _mm256_storeu_si256((__m256i *)top, left);
+    _mm256_storeu_si256((__m256i *)(top + 16), right);
+    _mm256_storeu_si256((__m256i *)bottom, left);
+    _mm256_storeu_si256((__m256i *)(bottom + 16), right);
+}
+
+__attribute__((target("avx2"))) static void copy16_by2_avx2(const Uint8 *in_row, int in_pitch, int w, int h,
+                                                            Uint8 *out_row, int out_pitch)
+{
+    if (w < 16) {
+        copy16_by2_sse2(in_row, in_pitch, w, h, out_row, out_pitch);
+        return;
+    }
+    const int last = w - 16;
+    for (int row = 0; row < h; row++, in_row += in_pitch, out_row += 2 * out_pitch) {
+        const Uint16 *in = (const Uint16 *)in_row;
+        Uint16 *top = (Uint16 *)out_row;
+        Uint16 *bottom = (Uint16 *)(out_row + out_pitch);
+        int i = 0;
+        for (; i <= last; i += 16)
+            block16_by_2(in + i, top + 2 * i, bottom + 2 * i);
+        // The last few pixels as the last sixteen again: the same values twice.
+        if (i < w)
+            block16_by_2(in + last, top + 2 * last, bottom + 2 * last);
+    }
+}
+
 #endif
 
 // ---------------------------------------------------------------- NEON
@@ -641,154 +665,263 @@ static void row_neon(const Uint16 *in, int w, int scale, Uint8 *out)
 }
 #endif
 
-// ---------------------------------------------------------------- the choice
+// ---------------------------------------------------------------- the table
 
-// The copiers of one row function, by scale.
-template <void (*row)(const Uint16 *, int, int, Uint8 *)> static void rows_by_scale(RectCopy *to)
-{
-    to[1] = rect_by_rows<1, row>;
-    to[2] = rect_by_rows<2, row>;
-    to[3] = rect_by_rows<3, row>;
-    to[4] = rect_by_rows<4, row>;
-    to[5] = rect_by_rows<5, row>;
-    to[6] = rect_by_rows<6, row>;
-    to[7] = rect_by_rows<7, row>;
-    to[8] = rect_by_rows<8, row>;
-}
+// The copiers of one row function, by scale (index 0 unused).
+#define ROWS_BY_SCALE(row) \
+    {nullptr, rect_by_rows<1, row>, rect_by_rows<2, row>, rect_by_rows<3, row>, \
+     rect_by_rows<4, row>, rect_by_rows<5, row>, rect_by_rows<6, row>}
+// The rectangle loops of a kind, by scale.
+#define RECTS_BY_SCALE(f, K) {nullptr, f<1, K>, f<2, K>, f<3, K>, f<4, K>, f<5, K>, f<6, K>}
+#define NONE {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}
+
+typedef Copier ByScale[COPY_MAX_SCALE + 1];
+static_assert(COPY_MAX_SCALE == 6, "the table's rows hold scales 1 to 6");
+
+static const ByScale plain_copiers[COPY_FORMATS] = {
+    {nullptr, copy16_by1, copy16_by2, copy16_by3, copy16_by<4>, copy16_by<5>, copy16_by<6>},
+    ROWS_BY_SCALE(row_plain), ROWS_BY_SCALE(row_plain), ROWS_BY_SCALE(row_plain), ROWS_BY_SCALE(row_plain),
+    ROWS_BY_SCALE(row_plain), ROWS_BY_SCALE(row_plain), ROWS_BY_SCALE(row_plain), ROWS_BY_SCALE(row_plain),
+    ROWS_BY_SCALE(row_plain),
+    ROWS_BY_SCALE(row_exact),
+};
 
 #ifdef HAVE_SSE2_PATH
-static int kind()
-{
-    return (fmt.red_low ? KIND_RED_LOW : 0) | (fmt.repeat ? KIND_REPEAT : 0);
-}
+static const ByScale sse2_copiers[COPY_FORMATS] = {
+    {nullptr, nullptr, copy16_by2_sse2, copy16_by3_sse2, rect_by_rows<4, row16_sse2>, rect_by_rows<5, row16_sse2>,
+     rect_by_rows<6, row16_sse2>},
+    ROWS_BY_SCALE(row24_sse2<0>), ROWS_BY_SCALE(row24_sse2<KIND_RED_LOW>), ROWS_BY_SCALE(row24_sse2<KIND_REPEAT>),
+    ROWS_BY_SCALE(row24_sse2<KIND_RED_LOW | KIND_REPEAT>),
+    RECTS_BY_SCALE(rect32_sse2, 0), RECTS_BY_SCALE(rect32_sse2, KIND_RED_LOW), RECTS_BY_SCALE(rect32_sse2, KIND_REPEAT),
+    RECTS_BY_SCALE(rect32_sse2, KIND_RED_LOW | KIND_REPEAT),
+    NONE,
+    NONE,
+};
+#endif
 
-// The 32-bit rectangle loops of a path, by kind and scale.
-#define BY_SCALE(f, K) {nullptr, f<1, K>, f<2, K>, f<3, K>, f<4, K>, f<5, K>, f<6, K>, f<7, K>, f<8, K>}
-static const RectCopy rect32_sse2_loops[KINDS][9] = {BY_SCALE(rect32_sse2, 0), BY_SCALE(rect32_sse2, 1),
-                                                     BY_SCALE(rect32_sse2, 2), BY_SCALE(rect32_sse2, 3)};
 #ifdef HAVE_AVX2_PATH
-static const RectCopy rect32_avx2_loops[KINDS][9] = {BY_SCALE(rect32_avx2, 0), BY_SCALE(rect32_avx2, 1),
-                                                     BY_SCALE(rect32_avx2, 2), BY_SCALE(rect32_avx2, 3)};
-#endif
-#undef BY_SCALE
+static const ByScale avx2_copiers[COPY_FORMATS] = {
+    {nullptr, nullptr, copy16_by2_avx2, nullptr, nullptr, rect_by_rows<5, row16_by5_avx2>, nullptr},
+    NONE, NONE, NONE, NONE,
+    RECTS_BY_SCALE(rect32_avx2, 0), RECTS_BY_SCALE(rect32_avx2, KIND_RED_LOW), RECTS_BY_SCALE(rect32_avx2, KIND_REPEAT),
+    RECTS_BY_SCALE(rect32_avx2, KIND_RED_LOW | KIND_REPEAT),
+    NONE,
+    NONE,
+};
 #endif
 
-static void choose_copiers()
-{
-    const int path = convert_path();
-    (void)path;  // a build with no wide path has only the plain loops
-    rows_by_scale<row_plain>(copiers);
-    if (use_exact) {
-        rows_by_scale<row_exact>(copiers);
-        return;
-    }
+#ifdef HAVE_NEON_PATH
+static const ByScale neon_copiers[COPY_FORMATS] = {
+    NONE,
+    ROWS_BY_SCALE(row_neon), ROWS_BY_SCALE(row_neon), ROWS_BY_SCALE(row_neon), ROWS_BY_SCALE(row_neon),
+    ROWS_BY_SCALE(row_neon), ROWS_BY_SCALE(row_neon), ROWS_BY_SCALE(row_neon), ROWS_BY_SCALE(row_neon),
+    NONE,
+    NONE,
+};
+#endif
+
+#undef ROWS_BY_SCALE
+#undef RECTS_BY_SCALE
+#undef NONE
+
+// By path; null for a path this build has not.
+static const ByScale *const copy_table[PATH_COUNT] = {
+    plain_copiers,
 #ifdef HAVE_SSE2_PATH
-    if (path == PATH_SSE2 || path == PATH_AVX2) {
-        if (fmt.simd && fmt.bytes == 4) {
-            memcpy(copiers, rect32_sse2_loops[kind()], sizeof copiers);
-        } else if (fmt.simd) {
-            rows_by_scale<row24_sse2>(copiers);
-        } else if (fmt.same) {
-            rows_by_scale<row16_sse2>(copiers);
-#ifdef HAVE_AVX2_PATH
-            if (path == PATH_AVX2)
-                copiers[5] = rect_by_rows<5, row16_by5_avx2>;
-#endif
-        }
-    }
+    sse2_copiers,
+#else
+    nullptr,
 #endif
 #ifdef HAVE_AVX2_PATH
-    if (path == PATH_AVX2 && fmt.simd && fmt.bytes == 4)
-        memcpy(copiers, rect32_avx2_loops[kind()], sizeof copiers);
+    avx2_copiers,
+#else
+    nullptr,
 #endif
 #ifdef HAVE_NEON_PATH
-    if (path == PATH_NEON && fmt.simd)
-        rows_by_scale<row_neon>(copiers);
-#endif
-}
-
-void convert_rect(const Uint8 *in, int in_pitch, int w, int h, int scale, Uint8 *out, int out_pitch)
-{
-    if (copiers[1] == nullptr)
-        choose_copiers();
-    copiers[scale](in, in_pitch, w, h, out, out_pitch);
-}
-
-// ---------------------------------------------------------------- loading
-
-// Which byte of a 24-bit pixel holds the channel of mask (8 bits at a byte's place).
-static int byte_of(Uint32 mask)
-{
-    int shift = mask == 0xFF ? 0 : mask == 0xFF00 ? 8 : mask == 0xFF0000 ? 16 : -1;
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-    return shift < 0 ? -1 : shift / 8;
+    neon_copiers,
 #else
-    return shift < 0 ? -1 : 2 - shift / 8;
+    nullptr,
 #endif
-}
+};
 
-int takes_rgb24(const SDL_Surface *surface, const SDL_PixelFormat *to)
-{
-    const SDL_PixelFormat *from = surface->format;
-    return from->BytesPerPixel == 3 && from->palette == nullptr && byte_of(from->Rmask) >= 0 &&
-           byte_of(from->Gmask) >= 0 && byte_of(from->Bmask) >= 0 &&
-           (surface->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 && to->BytesPerPixel == 2 &&
-           to->palette == nullptr;
-}
+// The path that serves where path has no copier of its own.
+static const int path_below[PATH_COUNT] = {PATH_PLAIN, PATH_PLAIN, PATH_SSE2, PATH_PLAIN};
 
-// A row of red-first 24-bit pixels into 5-6-5: the loop the compiler widens
-// itself, for AVX2 where the processor has it.
-static void row_rgb24(const Uint8 *in, Uint16 *out, int w)
+Copier copier_entry(int path, int format, int scale)
 {
-    for (int x = 0; x < w; x++, in += 3)
-        out[x] = (Uint16)((in[0] & 0xF8) << 8 | (in[1] & 0xFC) << 3 | in[2] >> 3);
-}
-
-#ifdef HAVE_AVX2_PATH
-#if defined(__clang__)
-#define WIDENED_LOOP __attribute__((target("avx2")))  // clang widens loops at -O2 anyway
-#else
-#define WIDENED_LOOP __attribute__((target("avx2"), optimize("tree-vectorize")))
-#endif
-WIDENED_LOOP static void row_rgb24_avx2(const Uint8 *in, Uint16 *out, int w)
-{
-    for (int x = 0; x < w; x++, in += 3)
-        out[x] = (Uint16)((in[0] & 0xF8) << 8 | (in[1] & 0xFC) << 3 | in[2] >> 3);
-}
-#endif
-
-SDL_Surface *convert_rgb24(SDL_Surface *surface, const SDL_PixelFormat *to)
-{
-    if (!takes_rgb24(surface, to))
+    if (path < 0 || path >= PATH_COUNT || format < 0 || format >= COPY_FORMATS || scale < 1 ||
+        scale > COPY_MAX_SCALE || copy_table[path] == nullptr)
         return nullptr;
-    SDL_Surface *made =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, 16, to->Rmask, to->Gmask, to->Bmask, to->Amask);
-    if (made == nullptr)
-        return nullptr;
-    const SDL_PixelFormat *from = surface->format;
-    const int r = byte_of(from->Rmask), g = byte_of(from->Gmask), b = byte_of(from->Bmask);
-    const int r_loss = to->Rloss, g_loss = to->Gloss, b_loss = to->Bloss;
-    const int r_shift = to->Rshift, g_shift = to->Gshift, b_shift = to->Bshift;
-    const bool plain = r == 0 && g == 1 && b == 2 && to->Rmask == 0xF800 && to->Gmask == 0x07E0 && to->Bmask == 0x001F;
-    SDL_LockSurface(surface);
-    for (int y = 0; y < surface->h; y++) {
-        const Uint8 *in = (const Uint8 *)surface->pixels + y * surface->pitch;
-        Uint16 *out = (Uint16 *)((Uint8 *)made->pixels + y * made->pitch);
-        const int w = surface->w;
-        if (plain) {
-            // The usual case, red first into 5-6-5, with its shifts in the code.
+    return copy_table[path][format][scale];
+}
+
+// ---------------------------------------------------------------- the choice
+
+static int chosen_path = -1;  // -1 until the first choice: the best path
+static int format_in_use = COPY_16;
+static int scale_in_use = 1;
+static Copier in_use = nullptr;
+static int widening_forced = WIDEN_ASK_SDL;
+
+int copy_path_available(int path)
+{
+    if (path < 0 || path >= PATH_COUNT || copy_table[path] == nullptr)
+        return 0;
 #ifdef HAVE_AVX2_PATH
-            if (convert_path() == PATH_AVX2) {
-                row_rgb24_avx2(in, out, w);
-                continue;
-            }
+    // The one question of the processor: every other path is the build's.
+    if (path == PATH_AVX2)
+        return __builtin_cpu_supports("avx2") ? 1 : 0;
 #endif
-            row_rgb24(in, out, w);
-            continue;
-        }
-        for (int x = 0; x < w; x++, in += 3)
-            out[x] = (Uint16)((in[r] >> r_loss) << r_shift | (in[g] >> g_loss) << g_shift | (in[b] >> b_loss) << b_shift);
+    return 1;
+}
+
+static int best_path()
+{
+    for (int path : {PATH_AVX2, PATH_NEON, PATH_SSE2})
+        if (copy_path_available(path))
+            return path;
+    return PATH_PLAIN;
+}
+
+int copy_path()
+{
+    if (chosen_path < 0)
+        chosen_path = best_path();
+    return chosen_path;
+}
+
+static void choose_copier()
+{
+    int path = copy_path();
+    in_use = copier_entry(path, format_in_use, scale_in_use);
+    while (in_use == nullptr && path != PATH_PLAIN) {
+        path = path_below[path];
+        in_use = copier_entry(path, format_in_use, scale_in_use);
     }
-    SDL_UnlockSurface(surface);
-    return made;
+}
+
+int force_copy_path(int path)
+{
+    if (path >= PATH_COUNT || (path >= 0 && !copy_path_available(path)))
+        return 0;
+    chosen_path = path < 0 ? best_path() : path;
+    choose_copier();
+    return 1;
+}
+
+void force_widening(int widening)
+{
+    widening_forced = widening;
+}
+
+int copy_format()
+{
+    return format_in_use;
+}
+
+Copier copier_in_use()
+{
+    if (in_use == nullptr)
+        choose_copier();
+    return in_use;
+}
+
+void set_copy_scale(int scale)
+{
+    scale_in_use = scale < 1 ? 1 : scale > COPY_MAX_SCALE ? COPY_MAX_SCALE : scale;
+    choose_copier();
+}
+
+void copy_rect(const Uint8 *in, int in_pitch, int w, int h, Uint8 *out, int out_pitch)
+{
+    copier_in_use()(in, in_pitch, w, h, out, out_pitch);
+}
+
+// ---------------------------------------------------------------- the format
+
+// Fills exact_table with SDL's conversion into format; 0 when SDL cannot make the surfaces.
+static int ask_sdl(const SDL_PixelFormat *format)
+{
+    SDL_Surface *from = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface *to = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, format->BitsPerPixel, format->Rmask,
+                                           format->Gmask, format->Bmask, 0);
+    int done = from != nullptr && to != nullptr;
+    if (done) {
+        for (int y = 0; y < 256; y++)
+            for (int x = 0; x < 256; x++)
+                ((Uint16 *)((Uint8 *)from->pixels + y * from->pitch))[x] = (Uint16)(y * 256 + x);
+        done = SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
+        for (int i = 0; done && i < 65536; i++) {
+            Uint32 v = 0;
+            memcpy(&v, (Uint8 *)to->pixels + (i / 256) * to->pitch + (i % 256) * to->format->BytesPerPixel,
+                   to->format->BytesPerPixel);
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+            v >>= 8 * (4 - to->format->BytesPerPixel);
+#endif
+            exact_table[i] = v;
+        }
+    }
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    return done;
+}
+
+// 1 when widened_pixel, with fmt.repeat as it is, gives SDL's conversion of every value.
+static int widening_matches_sdl()
+{
+    for (int i = 0; i < 65536; i++)
+        if (widened_pixel((Uint16)i) != exact_table[i])
+            return 0;
+    return 1;
+}
+
+int set_copy_format(const SDL_PixelFormat *format)
+{
+    if (format->BytesPerPixel < 2 || format->BytesPerPixel > 4 || format->palette != nullptr ||
+        format->Rloss > 7 || format->Gloss > 7 || format->Bloss > 7)
+        return 0;
+    fmt.bytes = format->BytesPerPixel;
+    fmt.r_shift = format->Rshift;
+    fmt.g_shift = format->Gshift;
+    fmt.b_shift = format->Bshift;
+    fmt.r_loss = format->Rloss;
+    fmt.g_loss = format->Gloss;
+    fmt.b_loss = format->Bloss;
+    fmt.repeat = 0;
+    fmt.red_low = fmt.r_shift == 0;
+    if (fmt.bytes == 2) {
+        // The picture takes a 16-bit window's own format: nothing to convert.
+        format_in_use = COPY_16;
+        choose_copier();
+        return 1;
+    }
+    const int wide = fmt.r_loss + fmt.g_loss + fmt.b_loss == 0 && fmt.g_shift == 8 &&
+                     ((fmt.r_shift == 16 && fmt.b_shift == 0) || (fmt.r_shift == 0 && fmt.b_shift == 16));
+    // Which widening this SDL does is asked of SDL itself: shifted up, or with the
+    // top bits repeated, or else its own table.
+    int by_sdl = 0;
+    if (widening_forced == WIDEN_REPEAT) {
+        fmt.repeat = 1;
+    } else if (widening_forced == WIDEN_SDL_TABLE) {
+        by_sdl = ask_sdl(format);
+    } else if (widening_forced == WIDEN_ASK_SDL && ask_sdl(format) && !widening_matches_sdl()) {
+        fmt.repeat = 1;
+        if (!widening_matches_sdl()) {
+            fmt.repeat = 0;
+            by_sdl = 1;
+        }
+    }
+    for (int i = 0; i < 256; i++) {
+        from_high_byte[i] = widened_pixel((Uint16)(i << 8));
+        from_low_byte[i] = widened_pixel((Uint16)i);
+    }
+    if (by_sdl)
+        format_in_use = COPY_BY_SDL_TABLE;
+    else if (!wide)
+        format_in_use = COPY_BY_TABLES;
+    else
+        format_in_use = (fmt.bytes == 4 ? COPY_32_RED_HIGH : COPY_24_RED_HIGH) + (fmt.red_low ? 1 : 0) +
+                        (fmt.repeat ? 2 : 0);
+    choose_copier();
+    return 1;
 }

@@ -1,9 +1,10 @@
 // The window around the game's picture. The game draws into its 640 x 480 x 16
 // surface `screen` at every scale; every push to the display goes through
 // my_updaterects, which copies the pushed rectangles into the window at the scale
-// (each game pixel a block of scale x scale) and updates only those. On a 24- or
-// 32-bit display the window has the display's format and the copy converts each
-// pixel from the picture's 5-6-5 on the way, so SDL has nothing left to convert.
+// (each game pixel a block of scale x scale, video/copy.h) and updates only those.
+// On a 24- or 32-bit display the window has the display's format and the copy
+// converts each pixel from the picture's 5-6-5 on the way, so SDL has nothing
+// left to convert.
 #pragma once
 #include <SDL.h>
 
