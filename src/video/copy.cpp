@@ -237,7 +237,7 @@ template <int S> static inline void store4(__m128i a, Uint32 *out)
         _mm_storeu_si128((__m128i *)(out + 4), _mm_shuffle_epi32(a, _MM_SHUFFLE(2, 2, 1, 1)));
         _mm_storeu_si128((__m128i *)(out + 8), _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 3, 3, 2)));
     } else {
-        // 4..8: each pixel as four, stored at the start and at the end of its block.
+        // 4..6: each pixel as four, stored at the start and at the end of its block.
         __m128i p = _mm_shuffle_epi32(a, 0x00);
         _mm_storeu_si128((__m128i *)out, p);
         _mm_storeu_si128((__m128i *)(out + S - 4), p);
@@ -361,7 +361,7 @@ static void row16_sse2(const Uint16 *in, int w, int scale, Uint8 *out)
                 _mm_storeu_si128(o + 5, _mm_unpackhi_epi16(c, c));
             }
         } else {
-            // 5x, 7x, 8x: each pixel as eight at the start of its block, left to
+            // 5x: each pixel as eight at the start of its block, left to
             // right, so that the next block's store mends what one runs over;
             // the row's last pixel, which has no next block, one by one.
             alignas(16) Uint16 pixels[8];
