@@ -84,6 +84,7 @@
 #include "game/bombs.h"
 #include "game/state.h"
 #include "highscore/scorefile.h"
+#include "sound/sound.h"
 
 // ---------------------------------------------------------------- targets
 
@@ -249,8 +250,7 @@ static int run_startup(int fd, bool real_window)
     child_environment(real_window);
     startup_fd = fd;
     setup();
-    if (use_sound == 1)
-        apply_volumes();
+    apply_start_volumes();
     title();
     return EXIT_FAILED;  // the title's first sleep ends the process
 }

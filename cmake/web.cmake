@@ -21,8 +21,8 @@ add_custom_target(libxmp_web DEPENDS ${FIZZWICK_XMP_LIB})
 # The input layer serves the page's keys too; the platform side (SDL's event
 # filter, the files' sync) is the web layer's own here (src/desktop is not built).
 file(GLOB FIZZWICK_WEB_SOURCES CONFIGURE_DEPENDS
-  src/frame/*.cpp src/video/*.cpp src/game/*.cpp src/options/*.cpp src/highscore/*.cpp src/input/*.cpp
-  src/web/*.cpp)
+  src/frame/*.cpp src/video/*.cpp src/sound/*.cpp src/game/*.cpp src/options/*.cpp src/highscore/*.cpp
+  src/input/*.cpp src/web/*.cpp)
 add_executable(fizzwick ${FIZZWICK_WEB_SOURCES})
 add_dependencies(fizzwick libxmp_web)
 target_include_directories(fizzwick PRIVATE src ${FIZZWICK_XMP_DIR}/install/include)

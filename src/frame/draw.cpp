@@ -1,4 +1,4 @@
-// Drawing wrappers, the dirty-rectangle list, backdrop restore and sound starts.
+// Drawing wrappers, the dirty-rectangle list and backdrop restore.
 #include "frame/draw.h"
 #include "frame/display.h"
 #include "frame/layout.h"
@@ -127,14 +127,6 @@ void erase(SDL_Rect rect)
         my_blit(zen_background, &rect, screen, &rect);
 }
 
-void playsound(int sound, int channel)
-{
-    if (use_sound != 1)
-        return;
-    Mix_PlayChannelTimed(channel, sounds[sound], 0, -1);
-    Mix_SetPanning(channel, 255, 255);
-}
-
 int widest(int a, int b)
 {
     return a > b ? a : b;
@@ -160,17 +152,4 @@ SDL_Rect bottom_centred_rect(int img)
 {
     SDL_Surface *s = images[img];
     return make_rect((SCREEN_W - s->w) / 2, SCREEN_H - s->h, s->w, s->h);
-}
-
-void apply_volumes()
-{
-    Mix_Volume(-1, mixer_volume(effects_volume));
-    Mix_VolumeMusic(mixer_volume(music_volume));
-}
-
-void volume_step(int delta)
-{
-    effects_volume = clamp_volume(effects_volume + delta);
-    music_volume = clamp_volume(music_volume + delta);
-    apply_volumes();
 }

@@ -1,4 +1,5 @@
-// Drawing, dirty rectangles and sound: the thin layer every screen draws through.
+// Drawing and dirty rectangles: the thin layer every screen draws through (its
+// sound goes through sound/sound.h).
 #pragma once
 #include <SDL.h>
 
@@ -44,17 +45,6 @@ void my_fillrect(SDL_Surface *surface, SDL_Rect *rect, Uint32 colour);
 // Restores rect of the current backdrop (the picture's unkeyed copy, or the plain
 // one) onto screen, white pixels included; adds nothing.
 void erase(SDL_Rect rect);
-// Mixing channels with a fixed use; menus play on the first free one.
-enum {
-    CHANNEL_FIRST_FREE = -1,
-    CHANNEL_NAME_ENTRY = 0,
-    CHANNEL_SPLASH = 1,  // catches and explosions
-    CHANNEL_FUSE = 2,
-    CHANNEL_SPRAY = 2,   // can shake and spray hiss; no fuse burns on that screen
-    CHANNEL_EVENTS = 3,  // best score, bonus bucket, level 8
-};
-// Plays sound once on channel (-1: first free), centred; nothing when sound is off.
-void playsound(int sound, int channel);
 // The larger of a and b.
 int widest(int a, int b);
 
@@ -63,8 +53,3 @@ SDL_Rect make_rect(int rx, int ry, int rw, int rh);
 // The rectangle of image img centred on the screen, or centred on its bottom edge.
 SDL_Rect centred_rect(int img);
 SDL_Rect bottom_centred_rect(int img);
-
-// Moves both volumes by delta (+1 or -1), each kept within 0..8, then applies them.
-void volume_step(int delta);
-// Hands both volumes to the mixer (mixer_volume), also when sound is off.
-void apply_volumes();

@@ -3,7 +3,7 @@
 #include "frame/display.h"
 #include "frame/optionsfile.h"
 #include "frame/platform.h"
-#include "frame/settings.h"
+#include "sound/sound.h"
 #include <cstdio>
 #include <unistd.h>
 
@@ -12,8 +12,7 @@ void fw_shutdown()
     for (int i = 0; i < IMG_COUNT; i++)
         SDL_FreeSurface(images[i]);
     SDL_FreeSurface(background_copy);
-    if (use_sound == 1)
-        Mix_CloseAudio();
+    close_audio();
     SDL_Quit();
     run_ended();
 }

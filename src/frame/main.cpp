@@ -1,6 +1,5 @@
 // Entry point: command line, defaults, start-up, the menu loop and the hand-over.
 #include "frame/display.h"
-#include "frame/draw.h"
 #include "frame/entry.h"
 #include "frame/optionsfile.h"
 #include "frame/platform.h"
@@ -13,6 +12,7 @@
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"
 #include "options/optionscreen.h"
+#include "sound/sound.h"
 #include <cstdio>
 
 // The title's first three items start a game in that mode.
@@ -126,8 +126,7 @@ int main(int argc, char *argv[])
     watch_display(1);
 
     int quit = SCREEN_BACK;
-    if (use_sound)
-        apply_volumes();
+    apply_start_volumes();
 
     while (quit == SCREEN_BACK) {
         int item = title();
@@ -136,8 +135,7 @@ int main(int argc, char *argv[])
         case TITLE_TWO_PLAYERS:
         case TITLE_VERSUS:
             // The title tune stops for every game.
-            if (use_sound == 1)
-                Mix_HaltMusic();
+            halt_music();
             quit = game(item);
             break;
         case TITLE_OPTIONS:

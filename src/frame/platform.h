@@ -1,6 +1,12 @@
 // The few places where the desktop and the browser differ, one function each.
 // src/desktop/platform.cpp holds the desktop's (plain SDL 1.2), src/web/platform.cpp
 // the browser's; the build picks one.
+//
+// The browser's music is a second seam, at link time: src/web/music.cpp defines the
+// mixer's music calls (Mix_LoadMUS, Mix_LoadMUS_RW, Mix_FreeMusic, Mix_PlayMusic,
+// Mix_HaltMusic, Mix_PlayingMusic, Mix_VolumeMusic) on libxmp, in place of those of
+// emscripten's mixer, which plays no tracker modules. The sound module
+// (src/sound) calls them as on the desktop.
 #pragma once
 #include <SDL.h>
 

@@ -1,34 +1,8 @@
 // The screen plumbing every screen's loop shares.
 #include "frame/screens.h"
-#include <cstdlib>
 #include <cstring>
-#include "frame/display.h"
-#include "frame/settings.h"
 #include "frame/signals.h"
 #include "frame/buttons.h"
-
-static int no_tune_playing()
-{
-    return use_sound == 1 && !Mix_PlayingMusic();
-}
-
-static void start_tune(Mix_Music *tune)
-{
-    Mix_PlayMusic(tune, 0);
-    Mix_VolumeMusic(mixer_volume(music_volume));
-}
-
-void keep_tune_playing(Mix_Music *tune)
-{
-    if (no_tune_playing())
-        start_tune(tune);
-}
-
-void keep_game_tune_playing()
-{
-    if (no_tune_playing())
-        start_tune(game_musics[rand() % GAME_MUSIC_COUNT]);
-}
 
 void pass_quit_on()
 {

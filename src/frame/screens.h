@@ -1,8 +1,7 @@
-// What every screen shares besides drawing: its result, the tune that keeps
-// playing, its input and its wait, and a quit passed on to the screen below.
+// What every screen shares besides drawing and sound: its result, its input and
+// its wait, and a quit passed on to the screen below.
 #pragma once
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include "frame/platform.h"  // screen_wait, the one wait of every screen
 #include "frame/pointer.h"
 
@@ -14,11 +13,6 @@ enum { SCREEN_BACK = 0, SCREEN_QUIT = 1 };
 // input, redraws what changed, then waits this long.
 enum { SCREEN_PASS_MS = 50 };
 
-// Starts tune at the music volume whenever no music plays (it ended, or none ran yet);
-// nothing when sound is off. Called once a pass by each screen's loop.
-void keep_tune_playing(Mix_Music *tune);
-// The same with one of the game's tunes, chosen at random only when one starts.
-void keep_game_tune_playing();
 // Queues SDL_QUIT again after a screen took it from the queue, so that the screen
 // below it ends the program too.
 void pass_quit_on();

@@ -5,6 +5,7 @@
 #include "frame/layout.h"
 #include "frame/platform.h"
 #include "frame/settings.h"
+#include "sound/sound.h"
 #include "video/window.h"
 #include <SDL_image.h>
 #include <cerrno>
@@ -41,14 +42,6 @@ static const int title_on_images[6] = {
 static void sdl_message(const char *text)
 {
     fprintf(stderr, "%s\nThe Simple DirectMedia error that occured was:\n%s\n\n", text, SDL_GetError());
-}
-
-// Stops the audio thread when the process exits without fw_shutdown (a fatal
-// error, or a caller that just returns): SDL 1.2 on SDL2 unloads SDL2 at exit
-// while that thread still runs, and the process then dies of SIGSEGV.
-static void close_audio_at_exit()
-{
-    Mix_CloseAudio();
 }
 
 static void file_failure(const char *text, const char *path)
@@ -187,7 +180,7 @@ static Uint8 *module_bytes[MUSIC_COUNT];
 static SDL_RWops *module_sources[MUSIC_COUNT];
 static int modules_read = 0;
 
-// The same outcomes as Mix_LoadMUS(path), message for message, loaded from memory;
+// The same outcomes as the mixer loading the file, message for message, from memory;
 // a file that cannot be opened, or is no plain file of a tune's size, says why.
 static Mix_Music *load_module_from_memory(const char *path)
 {
@@ -212,10 +205,10 @@ static Mix_Music *load_module_from_memory(const char *path)
     // of its own, so the mixer's own loader says what it says of the file.
     if (got == 0) {
         free(bytes);
-        return Mix_LoadMUS(path);
+        return load_tune_file(path);
     }
     SDL_RWops *source = SDL_RWFromConstMem(bytes, (int)got);
-    Mix_Music *music = source != nullptr ? Mix_LoadMUS_RW(source) : nullptr;
+    Mix_Music *music = source != nullptr ? load_tune(source) : nullptr;
     if (modules_read < MUSIC_COUNT) {
         module_bytes[modules_read] = bytes;
         module_sources[modules_read] = source;
@@ -257,16 +250,7 @@ void setup()
     SDL_JoystickOpen(0);
     SDL_ShowCursor(SDL_ENABLE);
 
-    if (use_sound == 1 && SDL_Init(SDL_INIT_AUDIO) < 0) {
-        sdl_message("\nWarning: I could not initialize audio!");
-        use_sound = 0;
-    }
-    if (use_sound == 1 && Mix_OpenAudio(22050, AUDIO_S16, 2, 256) < 0) {
-        sdl_message("\nWarning: I could not set up audio for 22050 Hz 16-bit stereo.");
-        use_sound = 0;
-    }
-    if (use_sound == 1)
-        atexit(close_audio_at_exit);
+    open_audio();
 
     // The desktop's size is only known before the first mode is set.
     int scale = choose_scale();
@@ -290,10 +274,9 @@ void setup()
     build_zen_background();
     compute_option_box();
 
-    if (use_sound == 1) {
+    if (sound_on()) {
         for (int j = 0; j < SND_COUNT; j++) {
-            sounds[j] = data_file_ok(sound_names[j]) ? Mix_LoadWAV_RW(SDL_RWFromFile(sound_names[j], "rb"), 1)
-                                                     : nullptr;
+            sounds[j] = data_file_ok(sound_names[j]) ? load_sound(sound_names[j]) : nullptr;
             if (sounds[j] == nullptr)
                 file_failure("\nError: I could not load the sound file:", sound_names[j]);
             loading_step(IMG_COUNT + j);

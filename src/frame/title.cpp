@@ -6,6 +6,7 @@
 #include "frame/layout.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
+#include "sound/sound.h"
 
 // On image of each item; its off image is the next index.
 static const int title_option_images[TITLE_ITEMS] = {

@@ -7,6 +7,7 @@
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
+#include "sound/sound.h"
 #include "game/bombs.h"
 #include "game/score.h"
 #include "game/state.h"
@@ -159,7 +160,7 @@ void end_wave()
         players[player].level = LEVEL_COUNT;
         if (players[player].past_level_8 == 0) {
             players[player].past_level_8 = 1;
-            playsound(SND_LEVEL8, 3);
+            playsound(SND_LEVEL8, CHANNEL_EVENTS);
         }
     } else {
         flying_size = 1;

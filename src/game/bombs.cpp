@@ -2,12 +2,12 @@
 #include "game/bombs.h"
 
 #include <cstdlib>
-#include <SDL_mixer.h>
 
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
 #include "frame/settings.h"
+#include "sound/sound.h"
 #include "game/buckets.h"
 #include "game/score.h"
 #include "game/state.h"
@@ -117,9 +117,7 @@ static void catch_bomb(Bomb *b)
     b->alive = 0;
     // The splash leaves from the top of the bucket row the bomb fell into.
     addsplash(b->x + 16, STACK_TOP + ROW_HEIGHT * ((b->y - CATCH_TOP) / ROW_HEIGHT));
-    playsound(SND_SPLASH1 + lv - 1, CHANNEL_SPLASH);
-    int p = (b->x * 255) / screen->w;
-    Mix_SetPanning(CHANNEL_SPLASH, (Uint8)(255 - p), (Uint8)p);
+    playsound_at(SND_SPLASH1 + lv - 1, CHANNEL_SPLASH, b->x);
     players[player].score += lv;
     // Drawn before the best score is raised, so the marker shows this catch beat it.
     reserve_rects(2);
@@ -216,12 +214,10 @@ void draw_drops()
 
 void fuse_sound()
 {
-    if (use_sound != 1)
-        return;
     if (no_active_bombs == 0) {
-        if (frame % 5 == 0 || !Mix_Playing(CHANNEL_FUSE))
+        if (frame % 5 == 0 || !channel_playing(CHANNEL_FUSE))
             playsound(SND_FUSE, CHANNEL_FUSE);
-    } else if (Mix_Playing(CHANNEL_FUSE)) {
-        Mix_HaltChannel(CHANNEL_FUSE);
+    } else if (channel_playing(CHANNEL_FUSE)) {
+        halt_channel(CHANNEL_FUSE);
     }
 }

@@ -8,6 +8,7 @@
 #include "frame/layout.h"
 #include "frame/platform.h"
 #include "frame/settings.h"
+#include "sound/sound.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/buckets.h"
@@ -58,11 +59,7 @@ static void explode_one(Bomb *b)
 {
     b->alive = 0;
 
-    playsound(SND_EXPLOSION, CHANNEL_SPLASH);
-    int p = b->x * 255 / screen->w;
-    if (p < 0) p = 0;
-    if (p > 255) p = 255;
-    Mix_SetPanning(CHANNEL_SPLASH, (Uint8)(255 - p), (Uint8)p);
+    playsound_at(SND_EXPLOSION, CHANNEL_SPLASH, b->x);
 
     for (int k = 0; k < EXPLOSION_FRAMES; k++) {
         SDL_Rect r = make_rect(b->x, b->y, BOMB_SIZE, BOMB_SIZE);
@@ -86,7 +83,7 @@ void explodebombs()
         explode_one(&bombs[i]);
 
     // Then the big blast, centred, and the screen flashes white.
-    Mix_SetPanning(CHANNEL_SPLASH, 255, 255);
+    centre_channel(CHANNEL_SPLASH);
     playsound(SND_BIGEXPLOSION, CHANNEL_SPLASH);
     SDL_Rect whole = make_rect(0, 0, SCREEN_W, SCREEN_H);
     SDL_Rect fill = whole;
@@ -102,9 +99,5 @@ void explodebombs()
     push(whole);
 
     // The big explosion rings out before play goes on.
-    if (use_sound == 1) {
-        do
-            screen_wait(DRAIN_STEP_MS);
-        while (Mix_Playing(CHANNEL_SPLASH));
-    }
+    wait_for_channel(CHANNEL_SPLASH, DRAIN_STEP_MS);
 }

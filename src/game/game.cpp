@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "frame/buttons.h"
 #include "frame/display.h"
@@ -13,6 +12,7 @@
 #include "frame/platform.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
+#include "sound/sound.h"
 #include "game/bomber.h"
 #include "game/bombs.h"
 #include "game/buckets.h"
@@ -220,19 +220,15 @@ static int signer()
 
 static int end_game()
 {
-    if (use_sound == 1) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-    }
+    halt_sounds();
+    halt_music();
     SDL_ShowCursor(SDL_ENABLE);
     int who = signer();
     if (input.quitting && who >= 0)
         pass_quit_on();  // the name entry saves the score at once and passes the quit on
     int result = who >= 0 ? sign_highscore(who) : (quit ? SCREEN_QUIT : SCREEN_BACK);
-    if (use_sound == 1) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-    }
+    halt_sounds();
+    halt_music();
     return result;
 }
 

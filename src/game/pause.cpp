@@ -7,6 +7,7 @@
 #include "frame/draw.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
+#include "sound/sound.h"
 
 enum { NO_BUTTON = -1 };
 
@@ -23,8 +24,7 @@ static_assert(mouse_rows(pause_mouse) == MOUSE_ACTIONS, "pause_mouse: one row pe
 
 int pausescreen()
 {
-    if (use_sound == 1)
-        Mix_HaltChannel(-1);
+    halt_sounds();
 
     SDL_Rect area = centred_rect(IMG_PAUSED);
     SDL_Rect drawn = area;

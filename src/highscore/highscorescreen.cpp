@@ -2,7 +2,6 @@
 // rises behind it with a face that tells how good that score is.
 #include "highscore/highscorescreen.h"
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <cstdio>
 #include "frame/buttons.h"
 #include "frame/display.h"
@@ -10,6 +9,7 @@
 #include "frame/layout.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
+#include "sound/sound.h"
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"
 

@@ -11,6 +11,7 @@
 #include "frame/layout.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
+#include "sound/sound.h"
 #include "highscore/scorefile.h"
 
 enum {

@@ -2,7 +2,6 @@
 // time, with a hiss while it sprays and paint drips running down the fresh strokes.
 #include "highscore/spray.h"
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <cstring>
 #include <cstdlib>
 #include "frame/buttons.h"
@@ -11,6 +10,7 @@
 #include "frame/layout.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
+#include "sound/sound.h"
 
 // The stroke font: glyphs 0-9 are the digits, 10-35 the letters A-Z.
 // Strokes (x1,y1, x2,y2) in font units, y downwards; a stroke with x1 = -1 ends the glyph.
@@ -82,11 +82,9 @@ int spraytext(const char *text, int y, int image, int scale)
     ScreenInput in = screen_input(click_confirms, 0);
 
     // Shake the can first; the lettering waits until that sound has played out.
-    if (use_sound == 1 && !quick_spray) {
+    if (!quick_spray) {
         playsound(SND_CAN_SHAKE, CHANNEL_SPRAY);
-        do
-            screen_wait(SHAKE_STEP_MS);
-        while (Mix_Playing(CHANNEL_SPRAY));
+        wait_for_channel(CHANNEL_SPRAY, SHAKE_STEP_MS);
     }
 
     int n = (int)strlen(text);
@@ -124,15 +122,14 @@ int spraytext(const char *text, int y, int image, int scale)
     }
 
     screen_wait(AFTER_TEXT_MS);
-    if (use_sound == 1)
-        Mix_HaltChannel(CHANNEL_SPRAY);
+    halt_channel(CHANNEL_SPRAY);
     return SPRAY_DONE;
 }
 
 void sprayline(int x1, int y1, int x2, int y2, int image)
 {
     // The hiss is not looped: restart it at a stroke whenever it has run out.
-    if (use_sound == 1 && !quick_spray && !Mix_Playing(CHANNEL_SPRAY))
+    if (!quick_spray && !channel_playing(CHANNEL_SPRAY))
         playsound(SND_SPRAY, CHANNEL_SPRAY);
 
     if (x1 == x2) {

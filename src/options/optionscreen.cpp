@@ -2,13 +2,13 @@
 // changed in their globals at once. Nothing is written to disk here.
 #include "options/optionscreen.h"
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include "frame/buttons.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
+#include "sound/sound.h"
 
 // Option items, in the order in which the selection moves through them.
 enum {
@@ -153,7 +153,7 @@ static SDL_Rect item_area(int item)
 static int item_at(int px, int py)
 {
     for (int item = ITEM_DETAIL; item <= ITEM_OK; item++) {
-        if (!use_sound && (item == ITEM_EFFECTS || item == ITEM_MUSIC))
+        if (!sound_on() && (item == ITEM_EFFECTS || item == ITEM_MUSIC))
             continue;
         SDL_Rect r = item_area(item);
         if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h)
@@ -178,7 +178,7 @@ static void draw_screen()
     draw_item(ITEM_PLAYER1, 0);
     draw_item(ITEM_PLAYER2, 0);
 
-    if (use_sound) {
+    if (sound_on()) {
         SDL_Surface *fx = images[IMG_OPT_EFFECTS], *mus = images[IMG_OPT_MUSIC];
         place(IMG_OPT_EFFECTS, OPTIONS_LEFT_X, OPTIONS_VOLUME_Y - fx->h);
         place(IMG_OPT_MUSIC, SCREEN_W - mus->w, OPTIONS_VOLUME_Y - mus->h);
@@ -204,15 +204,15 @@ static void change_item(int item, int button, int *done)
     else if (item == ITEM_OK)
         *done = 1;
 
-    if (!use_sound)
+    if (!sound_on())
         return;
     int delta = button == BUTTON_LEFT ? -1 : button == BUTTON_RIGHT ? +1 : 0;
     if (item == ITEM_EFFECTS) {
         effects_volume = clamp_volume(effects_volume + delta);
-        Mix_Volume(-1, mixer_volume(effects_volume));
+        apply_effects_volume();
     } else if (item == ITEM_MUSIC) {
         music_volume = clamp_volume(music_volume + delta);
-        Mix_VolumeMusic(mixer_volume(music_volume));
+        apply_music_volume();
     }
 }
 
@@ -266,13 +266,13 @@ int optionscreen()
                 case BUTTON_UP:
                     if (selection > ITEM_DETAIL)
                         selection--;
-                    if (!use_sound && (selection == ITEM_EFFECTS || selection == ITEM_MUSIC))
+                    if (!sound_on() && (selection == ITEM_EFFECTS || selection == ITEM_MUSIC))
                         selection = ITEM_PLAYER2;
                     break;
                 case BUTTON_DOWN:
                     if (selection < ITEM_OK)
                         selection++;
-                    if (!use_sound && (selection == ITEM_EFFECTS || selection == ITEM_MUSIC))
+                    if (!sound_on() && (selection == ITEM_EFFECTS || selection == ITEM_MUSIC))
                         selection = ITEM_OK;
                     break;
                 case BUTTON_LEFT: case BUTTON_RIGHT: case BUTTON_CONFIRM:

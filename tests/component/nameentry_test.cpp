@@ -15,6 +15,7 @@
 #include "frame/settings.h"
 #include "highscore/nameentry.h"
 #include "highscore/scorefile.h"
+#include "sound/sound.h"
 
 namespace {
 

@@ -1,11 +1,13 @@
 #!/bin/bash
 # Checks the shape of src/: the module graph has no cycle, the base layer (src/frame)
-# includes nothing of any other folder of src/ but the window's (src/video) and, in
-# main.cpp, the one file that calls the screens, anything (the input layer
-# src/input, the platform sides src/desktop and src/web and the screens all stand
-# above it); src/video, the platform's side that the base layer draws through,
-# includes nothing but the base layer, and the screens (src/game, src/options,
-# src/highscore) reach it only through the base layer's drawing; the game's
+# includes nothing of any other folder of src/ but the window's (src/video), the
+# sound module (src/sound) and, in main.cpp, the one file that calls the screens,
+# anything (the input layer src/input, the platform sides src/desktop and src/web
+# and the screens all stand above it); src/video, the platform's side that the
+# base layer draws through, includes nothing but the base layer, and the screens
+# (src/game, src/options, src/highscore) reach it only through the base layer's
+# drawing; src/sound, through which the base layer and the screens make their
+# sound, includes nothing but the base layer; the game's
 # folders (src/game, src/options, src/highscore) and the input layer (src/input)
 # include nothing of one another (they meet in src/frame's input step: the
 # screens read console buttons and mouse actions there, the input layer makes
@@ -52,9 +54,9 @@ if [ -n "$loop" ]; then
     status=1
 fi
 
-upward=$(echo "$graph" | awk '$1 ~ /^frame\// && $1 != "frame/main" && $2 !~ /^(frame|video)\//')
+upward=$(echo "$graph" | awk '$1 ~ /^frame\// && $1 != "frame/main" && $2 !~ /^(frame|video|sound)\//')
 if [ -n "$upward" ]; then
-    echo "the base layer reaches out of src/frame and src/video (only frame/main may):"
+    echo "the base layer reaches out of src/frame, src/video and src/sound (only frame/main may):"
     echo "$upward"
     status=1
 fi
@@ -81,6 +83,13 @@ if [ -n "$screens_in" ]; then
     status=1
 fi
 
+sound_out=$(echo "$graph" | awk '$1 ~ /^sound\// && $2 !~ /^(frame|sound)\//')
+if [ -n "$sound_out" ]; then
+    echo "src/sound reaches above the base layer:"
+    echo "$sound_out"
+    status=1
+fi
+
 # A case label or a comparison with a number where the code reads a button.
 bare=$(grep -nE '\bcase[[:space:]]+[0-9]+[[:space:]]*:|button[a-z_]*[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[0-9]|[0-9][[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[a-z_.>-]*button' \
            --exclude=buttons.h -r . || true)
@@ -90,5 +99,5 @@ if [ -n "$bare" ]; then
     status=1
 fi
 
-[ "$status" = 0 ] && echo "module graph of $(pwd): $(echo "$graph" | wc -l) edges, no cycle, base layer and window clean, no sideways edge between the game and the input layer, no bare button numbers"
+[ "$status" = 0 ] && echo "module graph of $(pwd): $(echo "$graph" | wc -l) edges, no cycle, base layer, window and sound clean, no sideways edge between the game and the input layer, no bare button numbers"
 exit $status

@@ -15,6 +15,11 @@ cases=(
     "frame/draw.h         game/state.h            1"   # into a screen's folder
     "frame/screens.cpp    desktop/platform.cpp    1"   # into the desktop's platform side
     "frame/pointer.h      highscore/spray.h       1"   # a header counts as its module
+    "sound/sound.cpp      game/state.h            1"   # the sound module into a screen's folder
+    "sound/sound.h        input/mouse.h           1"   # into the input layer
+    "sound/sound.cpp      video/window.h          1"   # nor the window: the base layer alone
+    "frame/screens.cpp    sound/sound.h           0"   # the base layer makes sound through it
+    "highscore/spray.cpp  sound/sound.h           0"   # and so do the screens
     "frame/main.cpp       input/controls.h        0"   # main.cpp calls what it likes
     "game/game.cpp        input/fullscreen.h      1"   # a screen into the input layer
     "options/optionscreen.h  input/mouse.h        1"   # the same from a header
