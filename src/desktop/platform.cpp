@@ -78,6 +78,19 @@ void screen_wait(int ms)
     SDL_Delay((Uint32)ms);
 }
 
+Uint32 sound_length_ms(Mix_Chunk *chunk)
+{
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (chunk == nullptr || Mix_QuerySpec(&frequency, &format, &channels) == 0)
+        return 0;
+    // The mixer converted every chunk to its own format when it was loaded.
+    Uint64 bytes_per_second = (Uint64)frequency * ((format & 0xFF) / 8) * channels;
+    if (bytes_per_second == 0)
+        return 0;
+    return (Uint32)(((Uint64)chunk->alen * 1000 + bytes_per_second - 1) / bytes_per_second);
+}
+
 void frame_wait(int ms)
 {
     if (ms > 0)

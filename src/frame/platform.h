@@ -9,6 +9,7 @@
 // (src/sound) calls them as on the desktop.
 #pragma once
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 // Turns keys into the console's buttons and key repeat off; called by setup once
 // video is up.
@@ -17,6 +18,10 @@ void install_controls();
 // lettering's strokes, the explosion's frames. The desktop sleeps; the browser
 // hands the page its turn (drawing, sound, keys) for that long.
 void screen_wait(int ms);
+// How long chunk plays, in ms, rounded up; 0 when that cannot be told. The
+// desktop reckons it from the chunk's bytes and the format the mixer opened; the
+// browser's mixer holds its sounds itself and knows their length once decoded.
+Uint32 sound_length_ms(Mix_Chunk *chunk);
 // Waits out the rest of a game frame (ms may be 0). The browser only draws and
 // plays sound while the game waits, so there it always hands over, even for 0.
 void frame_wait(int ms);

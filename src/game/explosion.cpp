@@ -98,6 +98,6 @@ void explodebombs()
     drawscore(players[player].score, player);
     push(whole);
 
-    // The big explosion rings out before play goes on.
+    // The big explosion rings out before play goes on (for no longer than its length).
     wait_for_channel(CHANNEL_SPLASH, DRAIN_STEP_MS);
 }

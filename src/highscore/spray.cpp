@@ -81,7 +81,8 @@ int spraytext(const char *text, int y, int image, int scale)
     int last_pressed = -1;  // none yet during this call
     ScreenInput in = screen_input(click_confirms, 0);
 
-    // Shake the can first; the lettering waits until that sound has played out.
+    // Shake the can first; the lettering waits until that sound has played out
+    // (or its length has passed, where the audio takes no sound).
     if (!quick_spray) {
         playsound(SND_CAN_SHAKE, CHANNEL_SPRAY);
         wait_for_channel(CHANNEL_SPRAY, SHAKE_STEP_MS);

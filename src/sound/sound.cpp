@@ -7,6 +7,16 @@
 #include "frame/platform.h"
 #include "frame/settings.h"
 
+// How long past its own length a wait for a sound may last: one game frame.
+enum { SOUND_WAIT_SLACK_MS = 45 };
+
+// The sound started last on each mixing channel, and when: what a wait for that
+// channel is bounded by.
+enum { MIXER_CHANNELS = MIX_CHANNELS };
+static int played[MIXER_CHANNELS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+static Uint32 played_at[MIXER_CHANNELS];
+static_assert(MIXER_CHANNELS == 8, "the mixer keeps its default of 8 channels");
+
 static void audio_warning(const char *text)
 {
     fprintf(stderr, "%s\nThe Simple DirectMedia error that occured was:\n%s\n\n", text, SDL_GetError());
@@ -64,7 +74,11 @@ void playsound(int sound, int channel)
 {
     if (use_sound != 1)
         return;
-    Mix_PlayChannelTimed(channel, sounds[sound], 0, -1);
+    int on = Mix_PlayChannelTimed(channel, sounds[sound], 0, -1);
+    if (on >= 0 && on < MIXER_CHANNELS) {
+        played[on] = sound;
+        played_at[on] = SDL_GetTicks();
+    }
     Mix_SetPanning(channel, 255, 255);
 }
 
@@ -90,13 +104,22 @@ int channel_playing(int channel)
     return use_sound == 1 && Mix_Playing(channel);
 }
 
+// 1 once the sound started last on channel has had its length and the slack.
+static int overdue(int channel)
+{
+    if (channel < 0 || channel >= MIXER_CHANNELS || played[channel] < 0)
+        return 1;
+    Uint32 bound = sound_length_ms(sounds[played[channel]]) + SOUND_WAIT_SLACK_MS;
+    return SDL_GetTicks() - played_at[channel] >= bound;
+}
+
 void wait_for_channel(int channel, int step_ms)
 {
     if (use_sound != 1)
         return;
     do
         screen_wait(step_ms);
-    while (Mix_Playing(channel));
+    while (Mix_Playing(channel) && !overdue(channel));
 }
 
 void halt_channel(int channel)

@@ -46,8 +46,11 @@ void playsound_at(int sound, int channel, int x);
 void centre_channel(int channel);
 // 1 while channel plays (0 with sound off).
 int channel_playing(int channel);
-// Waits in steps of step_ms (at least one) while channel still plays. Reads no
-// input. Nothing with sound off.
+// Waits in steps of step_ms (at least one) while channel still plays, but no
+// longer than the length of the sound started last on it and one game frame after
+// it started: a device that stops taking sound (a suspended sound server, a
+// browser's audio not yet allowed to start) holds no screen. Reads no input.
+// Nothing with sound off.
 void wait_for_channel(int channel, int step_ms);
 // Stops channel; halt_sounds stops every channel.
 void halt_channel(int channel);

@@ -6,6 +6,7 @@
 #include "input/gamepad.h"
 #include "frame/optionsfile.h"
 #include <emscripten.h>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -133,6 +134,22 @@ void watch_display(int)
 void screen_wait(int ms)
 {
     emscripten_sleep((unsigned)ms);
+}
+
+Uint32 sound_length_ms(Mix_Chunk *chunk)
+{
+    // A chunk of emscripten's mixer is an index into its table of sounds, each
+    // decoded by the page's audio (or held by an <audio> element).
+    int ms = EM_ASM_INT({
+        var info = typeof SDL != 'undefined' && SDL.audios ? SDL.audios[$0] : null;
+        var seconds = NaN;
+        if (info && info.webAudio && info.webAudio.decodedBuffer)
+            seconds = info.webAudio.decodedBuffer.duration;
+        else if (info && info.audio)
+            seconds = info.audio.duration;
+        return isFinite(seconds) ? Math.ceil(seconds * 1000) : 0;
+    }, (int)(uintptr_t)chunk);
+    return ms > 0 ? (Uint32)ms : 0;
 }
 
 void frame_wait(int ms)

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "game_fixtures.h"
+#include "frame/buttons.h"
 #include "frame/display.h"
+#include "frame/platform.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "game/bomber.h"
@@ -13,6 +15,7 @@
 #include "game/game.h"
 #include "game/state.h"
 #include "highscore/scorefile.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -220,6 +223,29 @@ TEST_F(ExplosionTest, WithSoundOnItWaitsUntilTheBlastHasPlayedOut)
     if (blast > 80) {
         EXPECT_LT(waited, blast + 30);
     }
+}
+
+// An audio device that takes no sound (channel 1 plays for ever): the wait for the
+// blast still ends once its length and one 45 ms frame have passed since it
+// started, and reads nothing meanwhile: a press made during it stays queued.
+TEST_F(ExplosionTest, ADeviceThatTakesNoSoundHoldsTheBlastNoLongerThanItsLengthAndAFrame)
+{
+    harness_stall_audio(true);
+    const Uint32 bound = sound_length_ms(sounds[SND_BIGEXPLOSION]) + 45;
+    put_bomb(0, 320, 300);
+    put_bomb(1, 100, 200);
+    harness_at_time(300, [] { push_press(BUTTON_START); });
+    explodebombs();
+    const std::vector<MixCall> played = mix_calls("Mix_PlayChannelTimed");
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(played.back().sound, SND_BIGEXPLOSION);
+    EXPECT_EQ(Mix_Playing(1), 1);  // still "playing": the bound ended the wait
+    const Uint32 waited = harness_now() - played.back().time;
+    EXPECT_GE(waited, bound);
+    EXPECT_LT(waited, bound + 30);  // whole 30 ms steps
+    EXPECT_EQ(waited, 50 + (bound - 50 + 29) / 30 * 30);  // the flash, then the steps
+    SDL_Event queued[4];
+    EXPECT_EQ(SDL_PeepEvents(queued, 4, SDL_PEEKEVENT, SDL_ALLEVENTS), 2);  // press and release
 }
 
 TEST_F(ExplosionTest, WithSoundOffItReturnsRightAfterTheLastPush)

@@ -1,10 +1,11 @@
 // The sound module on the harness's mixer window: playsound and its channels, the
-// panning by game x, and the shared volume buttons.
+// panning by game x, the bounded wait for a channel, and the shared volume buttons.
 #include <string>
 #include <vector>
 
 #include "harness.h"
 #include "frame/display.h"
+#include "frame/platform.h"
 #include "frame/settings.h"
 #include "sound/sound.h"
 
@@ -112,4 +113,62 @@ TEST_F(Sound, PlaysoundAtPansToTheGameXWithinTheEdges)
     halt_sounds();
     halt_music();
     EXPECT_TRUE(mix_log().empty());
+}
+
+// A sound's length from its bytes and the format the mixer opened (22050 Hz,
+// 16-bit stereo here), rounded up to whole ms.
+TEST_F(Sound, TheLengthOfASoundComesFromItsBytesAndTheOpenedFormat)
+{
+    for (int s : {SND_SELECT, SND_CAN_SHAKE, SND_BIGEXPLOSION}) {
+        Uint32 want = (Uint32)(((Uint64)sounds[s]->alen * 1000 + 88199) / 88200);
+        EXPECT_EQ(sound_length_ms(sounds[s]), want) << "sound " << s;
+        EXPECT_GT(want, 0u);
+    }
+    EXPECT_EQ(sound_length_ms(nullptr), 0u);
+}
+
+// The wait lasts while the channel plays, in whole steps and at least one; on a
+// device that takes no sound it ends once the sound's length and one 45 ms frame
+// have passed since it started. With sound off there is no wait.
+TEST_F(Sound, AWaitForAChannelEndsWithTheSoundOrItsLengthAndOneFrame)
+{
+    const Uint32 shake = sound_length_ms(sounds[SND_CAN_SHAKE]);
+    struct Case {
+        bool stalled;
+        Uint32 late;  // ms between the start of the sound and the wait
+        int step;
+        Uint32 until;  // when the wait ends, from the start of the sound
+    };
+    auto steps_to = [](Uint32 from, Uint32 at_least, int step) {
+        Uint32 t = from + step;
+        while (t < at_least)
+            t += step;
+        return t;
+    };
+    const Case cases[] = {
+        {false, 0, 100, steps_to(0, harness_sound_length(SND_CAN_SHAKE), 100)},
+        {false, 70, 30, steps_to(70, harness_sound_length(SND_CAN_SHAKE), 30)},
+        {true, 0, 100, steps_to(0, shake + 45, 100)},
+        {true, 70, 30, steps_to(70, shake + 45, 30)},
+        {true, shake + 200, 30, shake + 230},  // long over already: the one step
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.stalled ? "stalled" : "consuming") << ", " << c.late
+                                        << " ms late, steps of " << c.step);
+        harness_reset();
+        harness_stall_audio(c.stalled);
+        playsound(SND_CAN_SHAKE, CHANNEL_SPRAY);
+        harness_advance(c.late);
+        wait_for_channel(CHANNEL_SPRAY, c.step);
+        EXPECT_EQ(harness_now(), c.until);
+        EXPECT_EQ(channel_playing(CHANNEL_SPRAY), c.stalled ? 1 : 0);
+    }
+
+    harness_reset();
+    harness_stall_audio(true);
+    playsound(SND_CAN_SHAKE, CHANNEL_SPRAY);
+    use_sound = 0;
+    wait_for_channel(CHANNEL_SPRAY, 100);
+    EXPECT_EQ(harness_now(), 0u);
+    EXPECT_EQ(channel_playing(CHANNEL_SPRAY), 0);
 }

@@ -13,6 +13,7 @@
 #include "frame/assets.h"
 #include "frame/settings.h"
 #include "frame/display.h"
+#include "frame/platform.h"
 #include "highscore/spray.h"
 
 namespace {
@@ -148,6 +149,33 @@ TEST_F(Spray, EmptyTextStillShakesTheCanAndPauses)
     EXPECT_EQ(spraytext("", 100, IMG_SPRAY_CYAN, 5), 0);
     EXPECT_EQ(harness_now(), 100u);
     EXPECT_TRUE(mix_log().empty());
+}
+
+// The can shaken on a device that takes no sound (channel 2 plays for ever): the
+// lettering waits for the shake no longer than its length and one 45 ms frame, in
+// its 100 ms steps, then sprays; with the device taking sound, as long as it plays.
+TEST_F(Spray, TheShakeHoldsTheLetteringNoLongerThanItsLengthAndAFrame)
+{
+    const Uint32 shake = harness_sound_length(SND_CAN_SHAKE);
+    const Uint32 bound = sound_length_ms(sounds[SND_CAN_SHAKE]) + 45;
+    for (bool stalled : {false, true}) {
+        SCOPED_TRACE(stalled ? "no sound taken" : "sound taken");
+        harness_reset();
+        harness_stall_audio(stalled);
+        std::vector<Uint32> waits;
+        harness_set_delay_hook([&](Uint32 ms) { waits.push_back(ms); });
+        EXPECT_EQ(spraytext("I", 100, IMG_SPRAY_CYAN, 5), 0);
+        harness_set_delay_hook(nullptr);
+        const Uint32 until = stalled ? bound : shake;
+        const size_t steps = until <= 100 ? 1 : (until + 99) / 100;
+        ASSERT_GT(waits.size(), steps);
+        for (size_t k = 0; k < steps; k++)
+            EXPECT_EQ(waits[k], 100u) << "step " << k;
+        EXPECT_NE(waits[steps], 100u);  // then the dots' own pauses
+        EXPECT_FALSE(painted().empty());
+        // The hiss: started after the shake only where the shake ended on its own.
+        EXPECT_EQ(plays_of(SND_SPRAY), stalled ? 0 : 1);
+    }
 }
 
 TEST_F(Spray, TextIsCentredOnTheDisplay)

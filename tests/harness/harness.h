@@ -111,6 +111,10 @@ void harness_music_ended();
 void harness_set_music_length(Uint32 ms);
 // Length of a sound chunk in virtual milliseconds.
 Uint32 harness_sound_length(int sound);
+// An audio device that takes no sound (a suspended sound server, a browser whose
+// audio has not started): every sound started plays for ever, until halted.
+// Cleared by the reset.
+void harness_stall_audio(bool stalled);
 
 // --- Pixels ---
 // setup shows the mouse pointer, which SDL draws into screen at the top left

@@ -11,6 +11,7 @@ struct ChannelState {
 enum { CHANNELS = 8 };
 static ChannelState channels[CHANNELS];
 static std::vector<MixCall> calls;
+static bool audio_stalled = false;
 static bool music_on = false;
 static Uint32 music_start = 0;
 static Uint32 music_length = 0;
@@ -59,7 +60,7 @@ static bool channel_busy(int ch)
 {
     const ChannelState &state = channels[ch];
     if (state.sound < 0) return false;
-    if (state.length == 0xFFFFFFFF) return true;
+    if (state.length == 0xFFFFFFFF || audio_stalled) return true;
     return harness_clock - state.start < state.length;
 }
 
@@ -184,6 +185,7 @@ int harness_channel_sound(int channel)
 void harness_music_ended() { music_on = false; }
 void harness_set_music_length(Uint32 ms) { music_length = ms; }
 Uint32 harness_sound_length(int sound) { return chunk_length(sounds[sound]); }
+void harness_stall_audio(bool stalled) { audio_stalled = stalled; }
 
 
 void mixer_reset()
@@ -194,6 +196,7 @@ void mixer_reset()
         state = ChannelState{-1, 0, 0};
     music_on = false;
     music_length = 0;
+    audio_stalled = false;
     calls.clear();
 }
 
