@@ -43,18 +43,10 @@ std::string repo_path(const char *rel)
     return std::string(FIZZWICK_SOURCE_DIR) + "/" + rel;
 }
 
-std::vector<unsigned char> read_file(const std::string &path)
+std::vector<unsigned char> module_bytes(const std::string &path)
 {
-    std::vector<unsigned char> b;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return b;
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        b.insert(b.end(), buf, buf + n);
-    fclose(f);
-    return b;
+    std::string bytes = read_file(path);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 bool have_tool(const char *name)
@@ -149,13 +141,10 @@ TEST_F(Tunes, EachLoadsInSdlMixerAndIsHeardWhenPlayed)
 // The load check above can fail: a MOD whose sample data is cut short is refused.
 TEST_F(Tunes, ATruncatedModuleIsRefused)
 {
-    std::vector<unsigned char> b = read_file(repo_path(highscore_music_name));
+    std::string b = read_file(repo_path(highscore_music_name));
     ASSERT_GT(b.size(), 2000u);
     std::string path = std::string(harness_work_dir()) + "/truncated.mod";
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(b.data(), 1, b.size() - 1000, f);
-    fclose(f);
+    ASSERT_TRUE(write_file(path, b.substr(0, b.size() - 1000)));
     Mix_Music *m = Mix_LoadMUS(path.c_str());
     EXPECT_EQ(m, nullptr);
     if (m)
@@ -305,7 +294,7 @@ TEST(TuneChange, TheNextTuneFollowsTheFadeWithoutAHoleInTheMixersOutput)
     std::string raw[n];
     for (int i = 0; i < n; i++) {
         raw[i] = std::string(harness_work_dir()) + "/change" + std::to_string(i) + ".raw";
-        int order = last_order(read_file(repo_path(*changes[i].from)));
+        int order = last_order(module_bytes(repo_path(*changes[i].from)));
         ASSERT_GE(order, 1) << *changes[i].from;
         std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=11 SDL_DISKAUDIOFILE='" + raw[i] + "' " +
                           FIZZWICK_TUNE_CHANGE + " '" + repo_path(*changes[i].from) + "' " +
@@ -320,7 +309,7 @@ TEST(TuneChange, TheNextTuneFollowsTheFadeWithoutAHoleInTheMixersOutput)
         if (fscanf(runs[i], "%ld", &started) != 1)
             started = -1;
         int status = pclose(runs[i]);
-        std::vector<unsigned char> bytes = read_file(raw[i]);
+        std::vector<unsigned char> bytes = module_bytes(raw[i]);
         unlink(raw[i].c_str());
         ASSERT_EQ(status, 0);
         ASSERT_GT(started, 22050L);
@@ -539,7 +528,7 @@ TEST(TuneHooks, EachLeadReturnsToItsOneBarMotif)
 {
     for (const Tune &t : tunes) {
         SCOPED_TRACE(*t.path);
-        std::vector<Bar> bars = lead_bars(read_file(repo_path(*t.path)));
+        std::vector<Bar> bars = lead_bars(module_bytes(repo_path(*t.path)));
         std::map<std::vector<int>, int> count;
         int played = 0;
         for (const Bar &b : bars)
@@ -692,7 +681,7 @@ TEST(TuneBytes, EachAvoidsTheTrapsWherePlayersDisagree)
 {
     for (const ByteCheck &c : byte_checks) {
         SCOPED_TRACE(*c.path);
-        std::vector<unsigned char> b = read_file(repo_path(*c.path));
+        std::vector<unsigned char> b = module_bytes(repo_path(*c.path));
         ASSERT_FALSE(b.empty());
         c.check(b);
     }

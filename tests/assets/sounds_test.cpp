@@ -30,17 +30,13 @@ unsigned long le32(const unsigned char *p) { return le16(p) | (unsigned long)le1
 Wav read_wav(const std::string &path)
 {
     Wav w;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) {
+    bool opened = false;
+    std::string bytes = read_file(path, &opened);
+    if (!opened) {
         w.error = "cannot open";
         return w;
     }
-    std::vector<unsigned char> b;
-    unsigned char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        b.insert(b.end(), buf, buf + n);
-    fclose(f);
+    std::vector<unsigned char> b(bytes.begin(), bytes.end());
     if (b.size() < 12 || memcmp(&b[0], "RIFF", 4) || memcmp(&b[8], "WAVE", 4)) {
         w.error = "not RIFF/WAVE";
         return w;

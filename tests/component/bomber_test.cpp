@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "harness.h"
+#include "game_fixtures.h"
 #include "frame/assets.h"
 #include "frame/draw.h"
 #include "frame/display.h"
@@ -14,24 +14,13 @@
 
 namespace {
 
-class BomberTest : public HarnessTest {
+// A one-player game as it starts, but with no level digit in flight: the tests
+// look for the digit their own rise or fall sets off.
+class BomberTest : public GameSceneTest {
 protected:
     void SetUp() override
     {
-        HarnessTest::SetUp();
-        vs_mode = 0;
-        player = 0;
-        game_over = 0;
-        for (int p = 0; p < 2; p++) {
-            players[p].level = 1;
-            players[p].half_level = 0;
-            players[p].past_level_8 = 0;
-            players[p].score = 0;
-            players[p].num_buckets = 3;
-        }
-        reset_bomber();
-        clear_bombs();
-        no_active_bombs = 1;
+        GameSceneTest::SetUp();
         flying_size = 0;
     }
 };

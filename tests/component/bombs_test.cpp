@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "game_fixtures.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "frame/assets.h"
@@ -16,28 +16,16 @@
 
 namespace {
 
-// One player in the middle of a wave, stack at x 200, no bomb or drop in the air.
-class BombsTest : public HarnessTest {
+// One player in the middle of a wave, stack at x 200, no bomb or drop in the air,
+// a best score of 500 to beat.
+class BombsTest : public GameSceneTest {
 protected:
     void SetUp() override
     {
-        HarnessTest::SetUp();
-        vs_mode = 0;
-        num_players = 1;
-        player = 0;
+        GameSceneTest::SetUp();
         frame = 1;
-        for (int p = 0; p < 2; p++) {
-            players[p].score = 0;
-            players[p].level = 1;
-            players[p].one_up_score = 1000;
-            players[p].have_highscore = 0;
-            players[p].x = 200;
-            players[p].num_buckets = 3;
-        }
+        players[0].x = players[1].x = 200;
         highscore = 500;
-        clear_bombs();
-        clear_drops();
-        explode_the_bombs = 0;
     }
 
     // A bomb in slot 0 that lands at y after this frame's fall.
@@ -184,6 +172,7 @@ TEST_F(BombsTest, HighscoreSoundOnlyOnTheCatchThatFirstBeatsTheBest)
 TEST_F(BombsTest, OvertakenPlayerKeepsTheFlagUntilTheirNextCatch)
 {
     num_players = 2;
+    players[1].num_buckets = 3;
     highscore = 20;
     players[0].score = 20;
     players[0].have_highscore = 1;

@@ -8,6 +8,7 @@
 #include "bot.h"
 #include "frame/buttons.h"
 #include "frame/draw.h"
+#include "frame/screens.h"
 #include "game/game.h"
 #include <cstdlib>
 #include <fstream>
@@ -86,9 +87,25 @@ TEST(Soak, ManyGamesInAllModesUnderButtonStorms)
         int result = game(mode);
         harness_set_delay_hook(nullptr);
         frames += bot_frames;
-        quits += result;
+        quits += result == SCREEN_QUIT;
         overs += game_over;
-        EXPECT_TRUE(result == 0 || result == 1) << "game " << g;
+        // A quit is never lost: the game ends with it, or (when it came after the
+        // game's last read, in the name entry's closing wait) it waits for the next
+        // screen. Where the storm may not press a way out (leave, or the pause's
+        // quit), the game ends at game over and goes back to the title.
+        const bool quit_pushed = quit_at > 0 && sleeps >= quit_at;
+        SDL_Event pending;
+        const bool quit_pending = SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_QUITMASK) == 1;
+        if (quit_pushed) {
+            EXPECT_TRUE(result == SCREEN_QUIT || quit_pending)
+                << "game " << g << ": the quit at sleep " << quit_at << " was lost";
+        } else {
+            EXPECT_FALSE(quit_pending) << "game " << g;
+            if (!may_leave) {
+                EXPECT_EQ(result, SCREEN_BACK) << "game " << g;
+                EXPECT_EQ(game_over, 1) << "game " << g << " ended before game over";
+            }
+        }
         refusals += dirty_refusals;
         if (dirty_refusals > 0 && first_refusal == 0)
             first_refusal = g;

@@ -1,8 +1,6 @@
 // The command line of the real binary: help (against tests/golden/help.txt) and usage
 // texts byte for byte, exit statuses.
 #include "harness.h"
-#include <fstream>
-#include <sstream>
 #include <string>
 
 static const std::string usage_line =
@@ -11,10 +9,7 @@ static const std::string usage_line =
 // The help text from its usage line on, as ./fw prints it: tests/golden/help.txt.
 static std::string help_body()
 {
-    std::ifstream file(std::string(FIZZWICK_SOURCE_DIR) + "/tests/golden/help.txt", std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return read_file(std::string(FIZZWICK_SOURCE_DIR) + "/tests/golden/help.txt");
 }
 
 static std::vector<std::string> lines_of(const std::string &text)

@@ -52,15 +52,8 @@ protected:
     // The 20-byte record on disk; empty when there is no file.
     static std::vector<unsigned char> record()
     {
-        std::vector<unsigned char> bytes;
-        FILE *f = fopen("highscore.dat", "rb");
-        if (f == nullptr)
-            return bytes;
-        int c;
-        while ((c = fgetc(f)) != EOF)
-            bytes.push_back((unsigned char)c);
-        fclose(f);
-        return bytes;
+        std::string bytes = read_file("highscore.dat");
+        return std::vector<unsigned char>(bytes.begin(), bytes.end());
     }
 
     static std::string saved_name()

@@ -3,29 +3,13 @@
 #include "harness.h"
 #include "frame/optionsfile.h"
 #include "frame/settings.h"
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-static void write_raw(const std::string &text)
-{
-    std::ofstream file("fizzwick.dat", std::ios::binary | std::ios::trunc);
-    file << text;
-}
-
-static std::string read_raw(const char *path = "fizzwick.dat")
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 static std::string expected_file(const char *details, const char *diff1, const char *diff2, int effects, int music)
 {
@@ -120,7 +104,7 @@ TEST_F(OptionsFile, ReaderTableOfLines)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         harness_reset();
-        write_raw(c.text);
+        write_file("fizzwick.dat", c.text);
         read_options();
         EXPECT_EQ(current(), c.want);
     }
@@ -129,14 +113,14 @@ TEST_F(OptionsFile, ReaderTableOfLines)
 TEST_F(OptionsFile, WriterLinesAndRoundTrip)
 {
     write_options();
-    EXPECT_EQ(read_raw(), expected_file("normal", "normal", "normal", 7, 5));
+    EXPECT_EQ(read_file("fizzwick.dat"), expected_file("normal", "normal", "normal", 7, 5));
 
     // Anything but 1 is written as normal.
     zen = 2;
     width[0] = 0;
     width[1] = 3;
     write_options();
-    EXPECT_EQ(read_raw(), expected_file("normal", "normal", "normal", 7, 5));
+    EXPECT_EQ(read_file("fizzwick.dat"), expected_file("normal", "normal", "normal", 7, 5));
 
     zen = 1;
     width[0] = 2;
@@ -144,7 +128,7 @@ TEST_F(OptionsFile, WriterLinesAndRoundTrip)
     effects_volume = 0;
     music_volume = 8;
     write_options();
-    EXPECT_EQ(read_raw(), expected_file("zen", "normal", "hard", 0, 8));
+    EXPECT_EQ(read_file("fizzwick.dat"), expected_file("zen", "normal", "hard", 0, 8));
     EXPECT_EQ(access("fizzwick.dat.new", F_OK), -1);
 
     harness_reset();
@@ -156,7 +140,7 @@ TEST_F(OptionsFile, WriterLinesAndRoundTrip)
 TEST_F(OptionsFile, SaveWritesThroughASymlinkAndKeepsPermissions)
 {
     unlink("elsewhere.dat");
-    { std::ofstream("elsewhere.dat") << "music=2\n"; }
+    write_file("elsewhere.dat", "music=2\n");
     chmod("elsewhere.dat", 0600);
     ASSERT_EQ(symlink("elsewhere.dat", "fizzwick.dat"), 0);
     write_options();
@@ -165,7 +149,7 @@ TEST_F(OptionsFile, SaveWritesThroughASymlinkAndKeepsPermissions)
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(stat("elsewhere.dat", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(read_raw(), expected_file("normal", "normal", "normal", 7, 5));
+    EXPECT_EQ(read_file("fizzwick.dat"), expected_file("normal", "normal", "normal", 7, 5));
     EXPECT_EQ(access("elsewhere.dat.new", F_OK), -1);
     unlink("elsewhere.dat");
 }
@@ -186,7 +170,7 @@ TEST_F(OptionsFile, FailedWriteWarnsAndKeepsTheOldFileWhole)
 {
     // A disk that fills up while the new file is written (a file size limit stands
     // in for it): the write warning, and the old file is untouched.
-    write_raw("music=3\n");
+    write_file("fizzwick.dat", "music=3\n");
     chmod("fizzwick.dat", 0666);
     std::string err;
     EXPECT_EQ(run_unprivileged([] {
@@ -199,7 +183,7 @@ TEST_F(OptionsFile, FailedWriteWarnsAndKeepsTheOldFileWhole)
     EXPECT_EQ(err,
               "\nWarning: I could not write the options file:\n"
               "fizzwick.dat\nThe error that occured was:\nFile too large\n\n");
-    EXPECT_EQ(read_raw(), "music=3\n");
+    EXPECT_EQ(read_file("fizzwick.dat"), "music=3\n");
     EXPECT_EQ(access("fizzwick.dat.new", F_OK), -1);
 }
 
@@ -226,13 +210,13 @@ TEST_F(OptionsFile, ReadOnlyFileWarnsAndStaysAsItIs)
 {
     // The folder takes new files, the file itself may not be written: the
     // replacement must not slip past that by renaming over it.
-    write_raw("music=3\n");
+    write_file("fizzwick.dat", "music=3\n");
     chmod("fizzwick.dat", 0444);
     std::string err;
     EXPECT_EQ(run_unprivileged([] { write_options(); return 0; }, &err), 0);
     EXPECT_EQ(err,
               "\nWarning: I could not open the options file for write:\n"
               "fizzwick.dat\nThe error that occured was:\nPermission denied\n\n");
-    EXPECT_EQ(read_raw(), "music=3\n");
+    EXPECT_EQ(read_file("fizzwick.dat"), "music=3\n");
     EXPECT_EQ(access("fizzwick.dat.new", F_OK), -1);
 }

@@ -16,7 +16,6 @@
 #include <fstream>
 #include <poll.h>
 #include <random>
-#include <sstream>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,19 +28,6 @@ int kills_wanted()
     const char *text = getenv("FIZZWICK_KILLS");
     int n = text ? atoi(text) : 0;
     return n > 0 ? n : 40;
-}
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 // Watches a folder for the first sign of a save: its temporary file appears, or

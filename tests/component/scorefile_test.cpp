@@ -6,27 +6,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-static std::string read_bytes(const char *path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-static void write_bytes(const std::string &bytes)
-{
-    std::ofstream file("highscore.dat", std::ios::binary | std::ios::trunc);
-    file << bytes;
-}
 
 class ScoreFile : public HarnessTest {
 protected:
@@ -40,14 +24,14 @@ protected:
 TEST_F(ScoreFile, RecordBytesAndRoundTrip)
 {
     ASSERT_EQ(savescore(500), 0);
-    std::string bytes = read_bytes("highscore.dat");
+    std::string bytes = read_file("highscore.dat");
     const std::string want = std::string("CAPTAIN FUSE\0\0\0\0", 16) + std::string("\xF4\x01\x00\x00", 4);
     EXPECT_EQ(bytes, want);
 
     // Saving again replaces the record; a negative score and an empty name survive.
     highscorer[0] = '\0';
     ASSERT_EQ(savescore(-2), 0);
-    EXPECT_EQ(read_bytes("highscore.dat"), std::string(16, '\0') + "\xFE\xFF\xFF\xFF");
+    EXPECT_EQ(read_file("highscore.dat"), std::string(16, '\0') + "\xFE\xFF\xFF\xFF");
     highscore = 0;
     strcpy(highscorer, "X");
     EXPECT_EQ(loadscore(), 0);
@@ -86,7 +70,7 @@ TEST_F(ScoreFile, DamagedFilesKeepTheValuesHeld)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        write_bytes(c.bytes);
+        write_file("highscore.dat", c.bytes);
         highscore = 777;
         strcpy(highscorer, "HELD");
         loadscore();
@@ -94,7 +78,7 @@ TEST_F(ScoreFile, DamagedFilesKeepTheValuesHeld)
         EXPECT_STREQ(highscorer, "HELD");
     }
     // Bytes after the name's zero byte carry no meaning.
-    write_bytes(std::string("AB\0ZZZZZZZZZZZZZ", 16) + std::string("\x01\x02\x00\x00", 4));
+    write_file("highscore.dat", std::string("AB\0ZZZZZZZZZZZZZ", 16) + std::string("\x01\x02\x00\x00", 4));
     loadscore();
     EXPECT_EQ(highscore, 0x201);
     EXPECT_STREQ(highscorer, "AB");
@@ -103,7 +87,7 @@ TEST_F(ScoreFile, DamagedFilesKeepTheValuesHeld)
 TEST_F(ScoreFile, FailedSaveIsSilentReturnsOneAndKeepsTheOldRecord)
 {
     ASSERT_EQ(savescore(600), 0);
-    const std::string before = read_bytes("highscore.dat");
+    const std::string before = read_file("highscore.dat");
     struct Case {
         const char *name;
         mode_t mode;  // of highscore.dat
@@ -126,7 +110,7 @@ TEST_F(ScoreFile, FailedSaveIsSilentReturnsOneAndKeepsTheOldRecord)
         std::string said;
         EXPECT_EQ(run_unprivileged(c.save, &said), 1);
         EXPECT_EQ(said, "");
-        EXPECT_EQ(read_bytes("highscore.dat"), before);
+        EXPECT_EQ(read_file("highscore.dat"), before);
         EXPECT_EQ(access("highscore.dat.new", F_OK), -1);
     }
 }

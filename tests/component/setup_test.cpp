@@ -50,19 +50,6 @@ static int last_bar_step(SDL_Surface *shot)
     return last;
 }
 
-static std::string read_whole(const std::string &path)
-{
-    std::string bytes;
-    FILE *in = fopen(path.c_str(), "rb");
-    if (in == nullptr) return bytes;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, in)) > 0)
-        bytes.append(buffer, got);
-    fclose(in);
-    return bytes;
-}
-
 // The error text of Mix_LoadMUS(path) run in folder dir, or "loaded".
 static std::string mixer_error_on(const std::string &dir, const char *path)
 {
@@ -157,7 +144,7 @@ TEST(Setup, BrokenModuleFailsWithTheMixersOwnError)
     harness_reset();
     const char *path = "data/music/waterfal.mod";
     std::string real = std::string(harness_repo_dir()) + "/" + path;
-    std::string module = read_whole(real);
+    std::string module = read_file(real);
     ASSERT_GT(module.size(), 2000u);
     struct Case {
         const char *name;
@@ -176,10 +163,7 @@ TEST(Setup, BrokenModuleFailsWithTheMixersOwnError)
         std::string file = dir + "/" + path;
         ASSERT_EQ(unlink(file.c_str()), 0);
         if (c.present) {
-            FILE *out = fopen(file.c_str(), "wb");
-            ASSERT_NE(out, nullptr);
-            fwrite(c.bytes.data(), 1, c.bytes.size(), out);
-            fclose(out);
+            ASSERT_TRUE(write_file(file, c.bytes));
         }
         // What the mixer says when it opens the file itself, from inside dir. In a
         // child that ends with _exit: the mixer leaks what it had read of the file.
@@ -372,12 +356,9 @@ TEST(Setup, BadDataFilesAreRefusedWithTheirReasonAndNoHang)
             // Sparse: a gigabyte that takes no room, beginning with a real module.
             ASSERT_EQ(symlink((std::string(harness_repo_dir()) + "/data/music/waterfal.mod").c_str(),
                               file.c_str()), 0);
-            std::string module = read_whole(file);
+            std::string module = read_file(file);
             ASSERT_EQ(unlink(file.c_str()), 0);
-            FILE *out = fopen(file.c_str(), "wb");
-            ASSERT_NE(out, nullptr);
-            fwrite(module.data(), 1, module.size(), out);
-            fclose(out);
+            ASSERT_TRUE(write_file(file, module));
             ASSERT_EQ(truncate(file.c_str(), 1L << 30), 0);
             break;
         }

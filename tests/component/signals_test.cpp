@@ -39,13 +39,11 @@ protected:
 
 std::string saved_name()
 {
-    char record[20] = {};
-    FILE *file = fopen("highscore.dat", "rb");
-    if (file == nullptr)
+    bool opened = false;
+    std::string record = read_file("highscore.dat", &opened);
+    if (!opened)
         return "<no record>";
-    size_t got = fread(record, 1, sizeof record, file);
-    fclose(file);
-    return got == sizeof record ? std::string(record, strnlen(record, 16)) : "<cut record>";
+    return record.size() == 20 ? std::string(record.c_str(), strnlen(record.c_str(), 16)) : "<cut record>";
 }
 
 }  // namespace

@@ -158,6 +158,14 @@ bool save_png(const char *name, SDL_Surface *surface = nullptr);
 SDL_Surface *harness_display();
 int harness_push_count();                // update calls since the reset
 
+// --- Files ---
+
+// The whole file at path, byte for byte; empty when it cannot be opened (*opened,
+// when given, tells an empty file from a missing one). Every test reads files so.
+std::string read_file(const std::string &path, bool *opened = nullptr);
+// Replaces the file at path with text (made when missing); false when it could not.
+bool write_file(const std::string &path, const std::string &text);
+
 // --- Library faults, for start-up failure tests ---
 
 // Makes the next call of name fail once: "SDL_SetVideoMode" (any flags),

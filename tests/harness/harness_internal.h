@@ -16,7 +16,6 @@ void faults_reset();
 // The test-binary side of run_setup_child: argv[1] is setup_child_flag.
 extern const char *const setup_child_flag;
 int setup_child(int argc, char **argv);
-std::string read_file(const std::string &path);
 
 // harness.cpp
 void set_main_defaults();                      // the settings main starts with

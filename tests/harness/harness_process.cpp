@@ -173,22 +173,16 @@ SetupRun run_setup_child(const std::string &dir, bool disable_sound, bool fullsc
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-    FILE *file = fopen(err_path.c_str(), "rb");
-    if (file != nullptr) {
-        char buffer[4096];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-            run.err.append(buffer, got);
-        fclose(file);
-    }
+    run.err = read_file(err_path);
     run.shot = SDL_LoadBMP(shot_path.c_str());
     return run;
 }
 
-std::string read_file(const std::string &path)
+std::string read_file(const std::string &path, bool *opened)
 {
     std::string text;
     FILE *file = fopen(path.c_str(), "rb");
+    if (opened != nullptr) *opened = file != nullptr;
     if (file == nullptr) return text;
     char buffer[4096];
     size_t got;
@@ -196,6 +190,14 @@ std::string read_file(const std::string &path)
         text.append(buffer, got);
     fclose(file);
     return text;
+}
+
+bool write_file(const std::string &path, const std::string &text)
+{
+    FILE *file = fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool whole = fwrite(text.data(), 1, text.size(), file) == text.size();
+    return fclose(file) == 0 && whole;
 }
 
 ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string &argv0,
