@@ -131,9 +131,17 @@ void watch_display(int)
 {
 }
 
+// Every wait ends a pass of a screen's loop, which has read the input queued before
+// it: the browser test counts them to know that what it pressed has been handled.
+static void count_pass()
+{
+    EM_ASM({ Module['passes'] = (Module['passes'] || 0) + 1; });
+}
+
 void screen_wait(int ms)
 {
     emscripten_sleep((unsigned)ms);
+    count_pass();
 }
 
 Uint32 sound_length_ms(Mix_Chunk *chunk)
@@ -155,6 +163,7 @@ Uint32 sound_length_ms(Mix_Chunk *chunk)
 void frame_wait(int ms)
 {
     emscripten_sleep(ms > 0 ? (unsigned)ms : 0);
+    count_pass();
     // The page may watch the game's pace (the browser test measures it here).
     EM_ASM({
         if (Module['onGameFrame'])

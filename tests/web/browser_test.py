@@ -33,7 +33,7 @@ import time
 from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cdp import Browser, Failure  # noqa: E402
+from cdp import Browser, Failure, during, wait_until  # noqa: E402
 import device_test  # noqa: E402
 
 KEYS = {  # KeyboardEvent.keyCode and key names
@@ -49,6 +49,20 @@ def to_16_bit(image):
     r, g, b = image.convert("RGB").split()
     return Image.merge("RGB", (r.point(lambda v: v >> 3 << 3), g.point(lambda v: v >> 2 << 2),
                                b.point(lambda v: v >> 3 << 3)))
+
+
+def opaque(path, left=0, top=0, every=1):
+    """A picture's pixels that are not its colour key, where it is drawn at
+    (left, top), as [((x, y), colour)] of the 16-bit display; every nth one."""
+    image = to_16_bit(Image.open(path))
+    w, h = image.size
+    pixels = [((left + x, top + y), image.getpixel((x, y))) for y in range(h) for x in range(w)
+              if image.getpixel((x, y)) != (248, 252, 248)]
+    return pixels[::every]
+
+
+def shows(image, mask):
+    return all(image.getpixel(place) == colour for place, colour in mask)
 
 
 def differing(a, b):
@@ -81,16 +95,10 @@ class Desktop:
         self.env.pop("SDL_VIDEODRIVER", None)
         self.game = subprocess.Popen([binary], cwd=self.work, env=self.env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = None
-        for _ in range(100):
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Fizzwick$"],
-                                   env=self.env, capture_output=True, text=True).stdout.split()
-            if found:
-                self.window = found[0]
-                break
-            time.sleep(0.1)
-        if not self.window:
-            raise Failure("the desktop build opened no window")
+        self.window = wait_until(
+            lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Fizzwick$"],
+                                   env=self.env, capture_output=True, text=True).stdout.split(),
+            "the desktop build's window")[0]
         self.xdotool("mousemove", "--window", self.window, "320", "470")
         self.xdotool("windowfocus", "--sync", self.window)
 
@@ -98,10 +106,8 @@ class Desktop:
         subprocess.run(["xdotool"] + list(args), env=self.env, check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def tap(self, name):
-        self.xdotool("keydown", name)
-        time.sleep(0.12)
-        self.xdotool("keyup", name)
+    def tap(self, *names):
+        self.xdotool("key", *names)
 
     def shot(self):
         path = os.path.join(self.work, "shot.png")
@@ -110,28 +116,37 @@ class Desktop:
         subprocess.run(["convert", "xwd:-", path], input=xwd, check=True)
         return to_16_bit(Image.open(path))
 
-    def steady(self, seconds=20):
-        """The screen once two shots 0.3 s apart agree."""
-        deadline = time.time() + seconds
-        last = self.shot()
-        while time.time() < deadline:
-            time.sleep(0.3)
+    def steady(self, shows, what, seconds=20):
+        """The screen once it shows what shows(shot) asks for and two shots at least
+        0.3 s apart agree."""
+        shots = []
+
+        def settled():
             now = self.shot()
-            if differing(now, last)[0] == 0:
-                return now
-            last = now
-        raise Failure("the desktop screen never settled")
+            if not shows(now):
+                shots.clear()
+                return None
+            shots.append((time.time(), now))
+            first = next((shot for when, shot in shots if when < shots[-1][0] - 0.3), None)
+            if first is None:
+                return None
+            if differing(now, first)[0]:
+                shots.clear()
+                return None
+            return now
+        return wait_until(settled, "the desktop's " + what, seconds)
 
     def phases(self, seconds):
-        """The distinct screens shown during that time (the game's blinking texts)."""
+        """The distinct screens shown again and again during that time (the game's
+        blinking texts), without those shown once (the level's digit flying in)."""
         found = []
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            image = self.shot()
-            if all(differing(image, seen)[0] for seen in found):
-                found.append(image)
-            time.sleep(0.04)
-        return found
+        for image in during(seconds, self.shot):
+            seen = next((phase for phase in found if not differing(image, phase[0])[0]), None)
+            if seen:
+                seen[1] += 1
+            else:
+                found.append([image, 1])
+        return [image for image, times in found if times > 1]
 
     def close(self):
         for process in (self.game, self.xvfb):
@@ -142,22 +157,23 @@ class Desktop:
 
 def desktop_references(native_build, data, out):
     desktop = Desktop(os.path.join(native_build, "fizzwick"), data, out)
+    # The title picture stands at the top of the title screen.
+    picture = opaque(os.path.join(data, "images", "title", "title.png"), every=5)
+
+    def is_title(shot):
+        return shows(shot, picture)
     try:
-        time.sleep(1.5)
-        title = desktop.steady()
+        title = desktop.steady(is_title, "title")
         title.save(os.path.join(out, "desktop-title.png"))
         desktop.tap("Return")
-        time.sleep(1.0)
-        game = desktop.phases(2.0)
+        wait_until(lambda: differing(desktop.shot(), title)[0] > 20000, "the desktop's game start")
+        game = desktop.phases(2.5)
         for i, image in enumerate(game):
             image.save(os.path.join(out, "desktop-game-%d.png" % i))
         desktop.tap("Escape")                 # a game of no score: back to the title
-        desktop.steady()
-        for _ in range(3):
-            desktop.tap("Down")
-        desktop.tap("Return")
-        time.sleep(0.5)
-        options = desktop.steady()
+        desktop.steady(is_title, "title after a game")
+        desktop.tap("Down", "Down", "Down", "Return")
+        options = desktop.steady(lambda shot: differing(shot, title)[0] > 5000, "options")
         options.save(os.path.join(out, "desktop-options.png"))
         return title, game, options
     finally:
@@ -190,29 +206,36 @@ class Page:
         return to_16_bit(Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))))
 
     def wait_for(self, wanted, what, seconds=20):
-        """Polls the canvas until it equals one of the wanted pictures; returns the time."""
+        """Polls the canvas until it equals one of the wanted pictures; returns the time
+        and the picture."""
         start = time.time()
-        best = None
-        while time.time() - start < seconds:
-            try:
-                image = self.canvas()
-            except Failure:
-                image = None                 # the page is being replaced
-            if image is None:
-                time.sleep(0.05)
-                continue
-            for picture in wanted:
+        best = []
+
+        def matched():
+            image = self.canvas()
+            for picture in wanted if image else ():
                 count, box = differing(image, picture)
                 if count == 0:
-                    return time.time() - start, image
-                if best is None or count < best[0]:
-                    best = (count, box, image)
-            time.sleep(0.02)
-        if best:
+                    return image
+                if not best or count < best[0]:
+                    best[:] = [count, box, image]
+            return None
+        try:
+            image = wait_until(matched, what, seconds)
+        except Failure:
+            if not best:
+                raise Failure("%s: no canvas" % what)
             best[2].save(os.path.join(self.out, "mismatch-%s.png" % what.replace(" ", "-")))
             raise Failure("%s: the canvas never matched the desktop's (closest: %d pixels differ in %s)"
                           % (what, best[0], best[1]))
-        raise Failure("%s: no canvas" % what)
+        return time.time() - start, image
+
+    def wait_shows(self, mask, what, seconds=10):
+        """Polls the canvas until it holds mask's pixels (see opaque)."""
+        def shown():
+            image = self.canvas()
+            return image and shows(image, mask)
+        wait_until(shown, what, seconds)
 
     def press(self, name):
         self.browser.key(KEYS[name], True, name)
@@ -220,11 +243,11 @@ class Page:
     def release(self, name):
         self.browser.key(KEYS[name], False, name)
 
-    def tap(self, name, pause=0.15):
-        self.press(name)
-        time.sleep(0.08)
-        self.release(name)
-        time.sleep(pause)
+    def tap(self, *names):
+        """Presses and lets go of each key in turn (the game reads them from its queue)."""
+        for name in names:
+            self.press(name)
+            self.release(name)
 
     def hold(self, name):
         for other in list(self.held):
@@ -238,13 +261,11 @@ class Page:
     def shot(self, name):
         self.browser.screenshot(os.path.join(self.out, name + ".png"))
 
+    def music(self):
+        return self.browser.evaluate("Module.musicLevel()")
+
     def music_peak(self, seconds):
-        peak = 0.0
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            peak = max(peak, self.browser.evaluate("Module.musicLevel()"))
-            time.sleep(0.05)
-        return peak
+        return max(during(seconds, self.music))
 
 
 # Runs in the page, on the canvas as it is: one small answer per look, so that
@@ -292,29 +313,31 @@ def frame_figures(times):
     return len(intervals), statistics.median(intervals), intervals[int(len(intervals) * 0.99)]
 
 
-def catch_a_bomb(page, play_for=10, seconds=60):
+def catch_a_bomb(page, play_for=0, seconds=60):
     """Follows the lowest falling bomb with the buckets until the score has changed
-    and play_for seconds have passed."""
+    and play_for seconds have passed (the frame figures want some play)."""
     page.browser.evaluate(PROBE)
     page.browser.evaluate("fizzwickProbe()")   # the score as it stands
     page.tap("Space")
     start = time.time()
-    caught = False
-    while time.time() < start + seconds:
+    caught = []
+
+    def step():
         changed, buckets, target = page.browser.evaluate("fizzwickProbe()")
-        caught = caught or changed
-        if caught and time.time() > start + play_for:
-            page.hold(None)
-            return
+        caught.append(changed)
+        if any(caught) and time.time() > start + play_for:
+            return True
         if buckets is None or target is None:
             page.hold(None)
         else:
             middle = (buckets[0] + buckets[1]) / 2
             page.hold("ArrowLeft" if target < middle - 12 else
                       "ArrowRight" if target > middle + 12 else None)
-        time.sleep(0.05)
-    page.hold(None)
-    raise Failure("no bomb caught in %d s" % seconds)
+        return False
+    try:
+        wait_until(step, "a bomb caught", seconds, every=0.05)
+    finally:
+        page.hold(None)
 
 
 EFFECT_COUNTER = """window.effectsStarted = 0;
@@ -325,9 +348,11 @@ EFFECT_COUNTER = """window.effectsStarted = 0;
   };
 })(AudioBufferSourceNode.prototype.start);"""
 
+# In the game's folder too: every save as the page closes copies the game's files out.
 SEED_SCORE = """new Promise(function (done, fail) {
   var record = new Uint8Array(20);
   record.set(new TextEncoder().encode('NOBODY'));
+  FS.writeFile('highscore.dat', record);
   FS.writeFile('/fizzwick-saves/highscore.dat', record);
   localStorage.removeItem('fizzwick-pending:highscore.dat');   // a save still on its way would win
   FS.syncfs(false, function (error) { error ? fail(String(error)) : done(true); });
@@ -361,8 +386,10 @@ def main():
     log("== desktop screens under Xvfb")
     title, game_start, options = desktop_references(native, os.path.join(source, "data"), out)
     log("   title, %d phases of a game start, options" % len(game_start))
+    # The name entry: the high score title in the top left corner of a black screen.
+    name_entry = opaque(os.path.join(source, "data", "images", "highscore", "highscore.png"), every=3)
     refs = {"title": title, "game": game_start, "options": options, "seed_score": SEED_SCORE,
-            "catch": catch_a_bomb}
+            "catch": catch_a_bomb, "name_entry": name_entry}
     devices = device_test.run(web, os.path.join(source, "data"), out, refs, Page, to_16_bit, PROBE) \
         if os.environ.get("BROWSER_TEST_PART") != "desktop" else None
     if os.environ.get("BROWSER_TEST_PART") == "devices":
@@ -386,48 +413,42 @@ def main():
 
         # A best score of 0 on file, so that one catch is a new best score.
         browser.evaluate(SEED_SCORE)
-        browser.send("Page.reload", ignoreCache=False)
-        time.sleep(0.3)
+        browser.reload()
         page.wait_for([title], "title after reload")
 
         log("== game start")
         before = browser.evaluate("Module.audioContext ? Module.audioContext.state : 'none'")
         page.tap("Enter")
-        after = browser.evaluate("Module.audioContext ? Module.audioContext.state : 'none'")
-        if after != "running":
-            raise Failure("the audio output is %r after the first key (was %r)" % (after, before))
+        after = wait_until(lambda: browser.evaluate("Module.audioContext && Module.audioContext.state === "
+                                                    "'running' && 'running'"),
+                           "the audio output running after the first key (was %r)" % before, 5)
         log("   audio output %s before the first key, %s after it" % (before, after))
-        deadline = time.time() + 5
-        while browser.evaluate("window.effectsStarted") < 1:
-            if time.time() > deadline:
-                raise Failure("no sound effect started after the first key")
-            time.sleep(0.1)
+        wait_until(lambda: browser.evaluate("window.effectsStarted") >= 1,
+                   "a sound effect started after the first key", 5)
         page.wait_for(game_start, "game start", seconds=10)
         page.shot("browser-game")
         browser.evaluate(FRAME_HOOK)
 
         log("== music")
-        heard = page.music_peak(1.5)
-        if heard < 0.01:
-            raise Failure("no music reached the audio output (peak %.4f)" % heard)
-        for _ in range(5):
-            page.tap("Minus", 0.1)        # music 5 -> 0 (effects 7 -> 2)
-        time.sleep(0.6)
+        heard = wait_until(lambda: page.music() >= 0.01 and page.music_peak(0.3),
+                           "music at the audio output", 5)
+        page.tap(*["Minus"] * 5)                   # music 5 -> 0 (effects 7 -> 2)
+        browser.settle()
+        # What the mixer rendered before is still on its way out for a moment.
+        wait_until(lambda: page.music_peak(0.2) == 0.0, "the music falling silent at volume 0", 5)
         silent = page.music_peak(1.0)
         if silent != 0.0:
             raise Failure("music still heard at volume 0 (peak %.4f)" % silent)
-        for _ in range(5):
-            page.tap("Equal", 0.1)
-        back = page.music_peak(1.5)
-        if back < 0.01:
-            raise Failure("the music did not come back at volume 5 (peak %.4f)" % back)
+        page.tap(*["Equal"] * 5)
+        back = wait_until(lambda: page.music() >= 0.01 and page.music_peak(0.3),
+                          "the music back at volume 5", 5)
         log("   peak %.3f at volume 5, %.3f at 0, %.3f at 5 again" % (heard, silent, back))
 
         figures["waiting"] = frame_figures(browser.evaluate("Module.frameTimes"))
 
         log("== catch a bomb")
         browser.evaluate(FRAME_HOOK)
-        catch_a_bomb(page)
+        catch_a_bomb(page, play_for=10)
         page.canvas().save(os.path.join(out, "browser-caught.png"))
         page.shot("browser-caught-page")
         figures["playing"] = frame_figures(browser.evaluate("Module.frameTimes"))
@@ -437,30 +458,26 @@ def main():
         shutil.rmtree(downloads, ignore_errors=True)
         os.makedirs(downloads)
         browser.send("Page.setDownloadBehavior", behavior="allow", downloadPath=downloads)
-        page.tap("F12", 0.5)
+        page.tap("F12")
         shot = os.path.join(downloads, "screenshot.png")
-        deadline = time.time() + 10
-        while not os.path.isfile(shot) and time.time() < deadline:
-            time.sleep(0.1)
-        if not os.path.isfile(shot) or Image.open(shot).size != SIZE:
+        try:
+            wait_until(lambda: os.path.isfile(shot) and Image.open(shot).size == SIZE,
+                       "F12's download", 10)
+        except (Failure, OSError):
             raise Failure("F12 offered no 640 x 480 screenshot.png")
 
         log("== sign the best score")
         synced = browser.evaluate("Module.savesSynced")
-        page.tap("Escape", 1.0)                     # leave: a new best score asks for the name
-        for name in ("Space", "ArrowRight", "Space"):
-            page.tap(name, 0.3)                     # A, then B
-        page.tap("Tab", 0.5)                        # done
-        deadline = time.time() + 10
-        while browser.evaluate("Module.savesSynced") <= synced:
-            if time.time() > deadline:
-                raise Failure("the signed score never reached IndexedDB")
-            time.sleep(0.1)
+        page.tap("Escape")                          # leave: a new best score asks for the name
+        page.wait_shows(name_entry, "the name entry")
+        page.tap("Space", "ArrowRight", "Space")    # A, then B
+        page.tap("Tab")                             # done
+        wait_until(lambda: browser.evaluate("Module.savesSynced") > synced,
+                   "the signed score reaching IndexedDB")
         page.wait_for([title], "title after the name entry")
 
         log("== reload and find it")
-        browser.send("Page.reload", ignoreCache=False)
-        time.sleep(0.3)
+        browser.reload()
         page.wait_for([title], "title after the last reload")
         record = browser.evaluate("Array.from(FS.readFile('highscore.dat'))")
         name = bytes(record[:16]).split(b"\0")[0].decode()
@@ -470,40 +487,34 @@ def main():
         log("   %s with %d, kept over the reload" % (name, score))
 
         log("== settings kept when the page is reloaded without Exit")
-        page.tap("Equal", 0.3)                      # effects 7 -> 8, music 5 -> 6
-        browser.send("Page.reload", ignoreCache=False)
-        time.sleep(0.3)
+        page.tap("Equal")                           # effects 7 -> 8, music 5 -> 6
+        browser.settle()
+        browser.reload()
         page.wait_for([title], "title after reloading with new volumes")
         options = browser.evaluate("FS.readFile('fizzwick.dat', {encoding: 'utf8'})")
         if "effects=8\nmusic=6\n" not in options:
             raise Failure("the volumes were not kept over a reload:\n" + options)
 
-        for _ in range(4):
-            page.tap("ArrowDown", 0.1)
-        page.tap("Enter", 4.0)
-        screen = page.canvas()
+        page.tap("ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "Enter")
+        # The sprayed lettering: a high score screen with its paint, not the title.
+        screen = wait_until(lambda: (lambda image: differing(image, title)[0] >= 5000 and image)(page.canvas()),
+                            "the high score screen", 10)
         screen.save(os.path.join(out, "browser-highscore.png"))
         page.shot("browser-highscore-page")
-        # The sprayed lettering: a high score screen with its paint, not the title.
-        if differing(screen, title)[0] < 5000:
-            raise Failure("the high score screen did not show")
 
         log("== exit")
-        page.tap("Escape", 0.5)
+        page.tap("Escape")
         page.wait_for([title], "title after the high score screen")
-        page.tap("Escape", 0.3)
-        page.tap("Enter", 1.0)
-        goodbye = browser.evaluate("document.getElementById('overlay').hidden ? '' : "
-                                   "document.getElementById('message').textContent")
-        if "Thanks for playing" not in (goodbye or ""):
-            raise Failure("Exit did not show the goodbye (page says %r)" % goodbye)
+        page.tap("Escape", "Enter")
+        wait_until(lambda: "Thanks for playing" in (browser.evaluate(
+            "document.getElementById('overlay').hidden ? '' : "
+            "document.getElementById('message').textContent") or ""), "the goodbye after Exit", 10)
         page.shot("browser-exit")
 
         log("== a random game each load")
         draws = []
         for _ in range(2):
-            browser.send("Page.reload", ignoreCache=False)
-            time.sleep(0.3)
+            browser.reload()
             page.wait_for([title], "title for the random draws")
             draws.append(browser.evaluate("[Module._rand(), Module._rand(), Module._rand()]"))
         if draws[0] == draws[1]:
@@ -516,21 +527,21 @@ def main():
                 (NO_INDEXEDDB + FULL_STORAGE, "refused", True),
                 (NO_INDEXEDDB + NO_LOCALSTORAGE, "lost when the page closes", True)):
             added = browser.send("Page.addScriptToEvaluateOnNewDocument", source=script)
-            browser.send("Page.reload", ignoreCache=False)
-            time.sleep(0.3)
+            browser.reload()
             page.wait_for([title], "title with " + words)
-            page.tap("Equal", 0.3)
+            page.tap("Equal")
+            browser.settle()
             browser.evaluate("Module._web_page_closing(); true")   # as when the page closes
             said = browser.evaluate("[document.getElementById('where').textContent,"
                                     " document.getElementById('where').className]")
             if words not in said[0] or (said[1] == "problem") != problem:
                 raise Failure("the page says %r where it should say %r" % (said[0], words))
             if words == "local storage":
-                page.tap("Minus", 0.3)
+                page.tap("Minus")
+                browser.settle()
                 browser.evaluate("Module._web_page_closing(); true")
                 written = browser.evaluate("FS.readFile('fizzwick.dat', {encoding: 'utf8'})")
-                browser.send("Page.reload", ignoreCache=False)
-                time.sleep(0.3)
+                browser.reload()
                 page.wait_for([title], "title with local storage only, reloaded")
                 kept = browser.evaluate("FS.readFile('fizzwick.dat', {encoding: 'utf8'})")
                 if kept != written:
@@ -539,32 +550,28 @@ def main():
             log("   %s" % said[0])
 
         log("== opened as a file")
-        browser.send("Page.navigate", url="file://" + os.path.join(web, "index.html"))
-        time.sleep(1.0)
-        said = browser.evaluate("document.getElementById('message').textContent")
-        if "python3 -m http.server" not in said:
-            raise Failure("opened as a file the page says %r" % said)
+        browser.reload("file://" + os.path.join(web, "index.html"))
+        said = wait_until(lambda: (lambda text: "python3 -m http.server" in (text or "") and text)(
+            browser.evaluate("document.getElementById('message').textContent")),
+            "the page opened as a file naming the command that serves it", 10)
         page.shot("browser-file")
-        browser.send("Page.navigate", url=url)
-        time.sleep(0.3)
+        browser.reload(url)
         page.wait_for([title], "title after the file")
 
         log("== a browser without Web Audio, then without WebAssembly")
         hidden = browser.send("Page.addScriptToEvaluateOnNewDocument",
                               source="delete window.AudioContext; delete window.webkitAudioContext;")
-        browser.send("Page.reload", ignoreCache=False)
-        time.sleep(0.3)
+        browser.reload()
         page.wait_for([title], "title without Web Audio")
         note = browser.evaluate("document.getElementById('note').textContent")
         if "without sound" not in note:
             raise Failure("no word about the missing audio (page says %r)" % note)
         browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=hidden["identifier"])
         browser.send("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")
-        browser.send("Page.reload", ignoreCache=False)
-        time.sleep(1.0)
-        said = browser.evaluate("document.getElementById('message').textContent")
-        if "needs WebAssembly" not in said:
-            raise Failure("no word about the missing WebAssembly (page says %r)" % said)
+        browser.reload()
+        wait_until(lambda: "needs WebAssembly" in (browser.evaluate(
+            "document.getElementById('message').textContent") or ""),
+            "a word about the missing WebAssembly", 10)
         page.shot("browser-no-webassembly")
     except Failure:
         page.shot("failure")

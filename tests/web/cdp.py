@@ -2,6 +2,8 @@
 
 Browser() starts chromium with a fresh profile and opens one page; the page's
 methods send DevTools commands over its websocket and wait for the answers.
+wait_until() is how the browser tests wait: for the picture or the state they
+need (as e2e's e2e_wait_shot does), never for a fixed time.
 """
 import base64
 import json
@@ -17,6 +19,35 @@ import websocket
 
 class Failure(Exception):
     pass
+
+
+POLL = 0.02   # seconds between two looks
+
+
+def wait_until(check, what, seconds=10, every=POLL):
+    """Polls check() until it gives something true, and returns that. A Failure
+    inside check (a page being replaced) counts as not yet."""
+    deadline = time.time() + seconds
+    while True:
+        try:
+            value = check()
+        except Failure:
+            value = None
+        if value:
+            return value
+        if time.time() > deadline:
+            raise Failure("%s: not within %g s" % (what, seconds))
+        time.sleep(every)
+
+
+def during(seconds, sample):
+    """sample() every look for that long: for figures measured over a time."""
+    values = []
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        values.append(sample())
+        time.sleep(POLL)
+    return values
 
 
 class Browser:
@@ -46,19 +77,19 @@ class Browser:
 
     def _port(self):
         path = os.path.join(self.profile, "DevToolsActivePort")
-        deadline = time.time() + 30
-        while time.time() < deadline:
+
+        def written():
             if self.process.poll() is not None:
-                raise Failure("chromium ended at start (status %d)" % self.process.returncode)
+                raise RuntimeError("chromium ended at start (status %d)" % self.process.returncode)
             try:
                 with open(path) as f:
-                    first = f.readline().strip()
-                if first:
-                    return int(first)
+                    return int(f.readline().strip())
             except (OSError, ValueError):
-                pass
-            time.sleep(0.05)
-        raise Failure("chromium opened no DevTools port within 30 s")
+                return None
+        try:
+            return wait_until(written, "chromium's DevTools port", 30)
+        except RuntimeError as ended:
+            raise Failure(str(ended))
 
     def send(self, method, **params):
         self.next_id += 1
@@ -93,10 +124,28 @@ class Browser:
         points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
         self.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
-    def tap(self, x, y, hold=0.06):
+    def tap(self, x, y):
         self.touch("touchStart", x, y)
-        time.sleep(hold)
         self.touch("touchEnd")
+
+    def passes(self):
+        """Passes of the game's screen loops so far (each ends in a wait)."""
+        return self.evaluate("Module.passes || 0")
+
+    def settle(self, passes=2):
+        """Waits until the game's loop has read what was sent before: the pass under
+        way may have read its input already, the one after it has read it all."""
+        start = self.passes()
+        wait_until(lambda: self.passes() >= start + passes, "the game's next %d passes" % passes)
+
+    def reload(self, url=None):
+        """Reloads the page (or opens url) and waits for the new document."""
+        self.evaluate("window.fizzwickOldDocument = true")
+        if url:
+            self.send("Page.navigate", url=url)
+        else:
+            self.send("Page.reload", ignoreCache=False)
+        wait_until(lambda: self.evaluate("window.fizzwickOldDocument !== true"), "a new document")
 
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", format="png")["data"]

@@ -21,7 +21,7 @@ import time
 
 from PIL import Image
 
-from cdp import Browser, Failure
+from cdp import Browser, Failure, during, wait_until
 
 PHONE_FLAGS = [
     # Sound waits for a gesture as on a phone, and a hidden tab keeps running as
@@ -35,9 +35,12 @@ TITLE_ITEMS = ["one-player", "two-players", "two-player-vs", "options", "highsco
 # A standard pad the test holds: window.testPad.buttons[i] and .axes, plugged in
 # or out with window.testPad.connected.
 TEST_PAD = """window.testPad = {id: 'Test pad (STANDARD GAMEPAD)', index: 0, mapping: 'standard',
-  connected: false, timestamp: 0, axes: [0, 0, 0, 0],
+  connected: false, timestamp: 0, axes: [0, 0, 0, 0], looks: 0,
   buttons: Array.from({length: 17}, function () { return {pressed: false, touched: false, value: 0}; })};
-navigator.getGamepads = function () { return [window.testPad.connected ? window.testPad : null, null, null, null]; };"""
+navigator.getGamepads = function () {
+  window.testPad.looks++;
+  return [window.testPad.connected ? window.testPad : null, null, null, null];
+};"""
 PAD = {"a": 0, "b": 1, "start": 9, "down": 13}
 
 
@@ -135,24 +138,38 @@ class Phone:
         left, top, width, height = self.rect("#canvas")
         return left + (gx + 0.5) * width / 640, top + (gy + 0.5) * height / 480
 
-    def tap_game(self, gx, gy, hold=0.06):
-        self.browser.tap(*self.finger(gx, gy), hold=hold)
+    def tap_game(self, gx, gy):
+        self.browser.tap(*self.finger(gx, gy))
 
     def tap_item(self, name):
         left, top, w, h = self.items[name]
         self.tap_game(left + w // 2, top + h // 2)
 
-    def press(self, label, pause=0.25):
-        """Taps the touch control whose text begins with label."""
-        x, y = self.browser.evaluate(
-            "(function () { var b = Array.from(document.querySelectorAll('#touch button, #page-buttons button'))"
-            ".find(function (b) { return b.textContent.indexOf(%r) === 0; });"
-            "var r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()" % label)
-        self.browser.tap(x, y, hold=0.1)
-        time.sleep(pause)
+    def press(self, *labels):
+        """Taps the touch controls whose text begins with each label in turn."""
+        for label in labels:
+            x, y = self.browser.evaluate(
+                "(function () { var b = Array.from(document.querySelectorAll('#touch button, #page-buttons button'))"
+                ".find(function (b) { return b.textContent.indexOf(%r) === 0; });"
+                "var r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()"
+                % label)
+            self.browser.tap(x, y)
 
     def check_layout(self, name, least_width=0.0):
-        """The picture and the touch controls inside the viewport, nothing to scroll."""
+        """The picture and the touch controls inside the viewport, nothing to scroll,
+        once the page has laid itself out again for the new size."""
+        try:
+            wait_until(lambda: not self.layout_problems(least_width), name + ": the page laid out", 5)
+        except Failure:
+            pass
+        problems = self.layout_problems(least_width)
+        if problems:
+            raise Failure("%s: %s" % (name, "; ".join(problems)))
+        left, top, width, height = self.rect("#canvas")
+        log("   %s: picture %.0fx%.0f at %.0f,%.0f; %d controls in view, none under 44 px"
+            % (name, width, height, left, top, self.controls_in_view))
+
+    def layout_problems(self, least_width):
         view_w, view_h = self.size
         left, top, width, height = self.rect("#canvas")
         facts = self.browser.evaluate(
@@ -179,27 +196,23 @@ class Phone:
                 problems.append("a control at %s covers the picture" % b)
         if scroll_w > view_w or sx or sy:
             problems.append("the page scrolls (width %d, at %d,%d)" % (scroll_w, sx, sy))
-        if problems:
-            raise Failure("%s: %s" % (name, "; ".join(problems)))
-        log("   %s: picture %.0fx%.0f at %.0f,%.0f; %d controls in view, none under 44 px"
-            % (name, width, height, left, top, len(buttons)))
+        self.controls_in_view = len(buttons)
+        return problems
 
     def meter_taps(self, shot):
         """Taps on a volume meter's halves step it down and up (shown in shot); back as it was."""
         volumes = self.volumes()
         meter_w, slot_h = self.meter
         self.tap_game(640 - meter_w // 4, 312 + slot_h // 2)      # music: the right half
-        time.sleep(0.3)
         self.tap_game(220 + meter_w // 4, 312 + slot_h // 2)      # effects: the left half
-        time.sleep(0.3)
+        self.browser.settle()
         self.page.shot(shot)
         changed = self.volumes()
         if changed != (volumes[0] - 1, volumes[1] + 1):
             raise Failure("taps on the meters' halves made the volumes %s of %s" % (changed, volumes))
         self.tap_game(640 - meter_w + meter_w // 4, 312 + slot_h // 2)   # music: the left half
-        time.sleep(0.3)
         self.tap_game(220 + meter_w - meter_w // 4, 312 + slot_h // 2)   # effects: the right half
-        time.sleep(0.3)
+        self.browser.settle()
         if self.volumes() != volumes:
             raise Failure("taps on the other halves made the volumes %s, not %s" % (self.volumes(), volumes))
         log("   effects %d -> %d, music %d -> %d by taps on the meters, and back" % (volumes[0], changed[0],
@@ -219,12 +232,8 @@ class Phone:
         return same >= 0.99 * len(self.mask)
 
     def wait_paused(self, wanted, what, seconds=5):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            if self.paused() == wanted:
-                return
-            time.sleep(0.1)
-        raise Failure("%s: the pause screen %s" % (what, "never came" if wanted else "stayed"))
+        wait_until(lambda: self.paused() == wanted,
+                   "%s: the pause screen %s" % (what, "coming" if wanted else "going"), seconds)
 
     def buckets(self):
         return self.browser.evaluate("fizzwickProbe()")[1]
@@ -236,58 +245,52 @@ class Phone:
             self.browser.evaluate("Module.pointerSeen = null; true")
             x, y = self.finger(gx, gy)
             self.browser.touch("touchStart", x, y)
-            time.sleep(0.05)
-            seen = self.browser.evaluate("Module.pointerSeen")
+            try:
+                seen = wait_until(lambda: self.browser.evaluate("Module.pointerSeen"), "a touch", 5)
+            except Failure:
+                raise Failure("%s: a touch reached no game pixel" % what)
             # Drawn away before it is lifted: no tap, so no menu item is chosen.
             self.browser.touch("touchMove", *self.finger(2, 2))
             self.browser.touch("touchEnd")
-            time.sleep(0.05)
-            if not seen:
-                raise Failure("%s: a touch reached no game pixel" % what)
             worst = max(worst, abs(seen[0] - gx), abs(seen[1] - gy))
         if worst > 2:
             raise Failure("%s: a touch landed %d game pixels from the finger" % (what, worst))
         return worst
 
 
-def play_by_touch(phone, seconds=60, play_for=4):
+def play_by_touch(phone, seconds=60):
     """Fires with a tap and follows the lowest bomb with a finger until a catch."""
     page, browser = phone.page, phone.browser
     browser.evaluate(page.probe)
     browser.evaluate("fizzwickProbe()")
     phone.tap_game(320, 300)                 # fire: the wave starts
-    start = time.time()
     x, y = phone.finger(320, 420)
     browser.touch("touchStart", x, y)
-    caught = False
-    while time.time() < start + seconds:
+
+    def step():
         changed, buckets, target = browser.evaluate("fizzwickProbe()")
-        caught = caught or changed
-        if caught and time.time() > start + play_for:
-            browser.touch("touchEnd")
-            return
+        if changed:
+            return True
         if target is not None:
-            x, y = phone.finger(int(target), 420)
-            browser.touch("touchMove", x, y)
-        time.sleep(0.05)
-    browser.touch("touchEnd")
-    raise Failure("no bomb caught by touch in %d s" % seconds)
+            browser.touch("touchMove", *phone.finger(int(target), 420))
+        return False
+    try:
+        wait_until(step, "a bomb caught by touch", seconds, every=0.05)
+    finally:
+        browser.touch("touchEnd")
 
 
-def sign_by_touch(phone, labels, wanted, shot):
+def sign_by_touch(phone, labels, wanted, shot, name_entry):
     """Leaves a game with a new best score and signs it with the touch controls."""
     browser, page = phone.browser, phone.page
-    phone.press("Back", 1.5)                          # a new best score: the name entry
-    for label in labels:
-        phone.press(label, 0.3)
+    phone.press("Back")                               # a new best score: the name entry
+    page.wait_shows(name_entry, "the name entry after Back")
+    phone.press(*labels)
+    browser.settle()
     synced = browser.evaluate("Module.savesSynced")
     page.shot(shot)
-    phone.press("Pause", 0.5)                         # done
-    deadline = time.time() + 10
-    while browser.evaluate("Module.savesSynced") <= synced:
-        if time.time() > deadline:
-            raise Failure("the name signed by touch was never saved")
-        time.sleep(0.1)
+    phone.press("Pause")                              # done
+    wait_until(lambda: browser.evaluate("Module.savesSynced") > synced, "the name signed by touch saved")
     record = browser.evaluate("Array.from(FS.readFile('highscore.dat'))")
     name = bytes(record[:16]).split(b"\0")[0].decode()
     if name != wanted:
@@ -337,7 +340,7 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
             % (figures["slow"], figures["fast"]))
 
         log("== phone, portrait 390x844")
-        browser.send("Page.reload", ignoreCache=False)
+        browser.reload()
         page.wait_for([title], "portrait title")
         phone.check_layout("portrait", least_width=0.95)
         note = browser.evaluate("document.getElementById('note').textContent")
@@ -353,7 +356,7 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
 
         # A best score of 0 on file, so that one catch is a new best score.
         browser.evaluate(refs["seed_score"])
-        browser.send("Page.reload", ignoreCache=False)
+        browser.reload()
         page.wait_for([title], "portrait title after seeding the score")
         phone.tap_game(5, 5)                              # sound on, nothing else
         phone.tap_item("one-player")
@@ -365,46 +368,46 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
             browser.touch("touchStart", x, y)
             for step in range(1, 9):
                 browser.touch("touchMove", *phone.finger(320 + (gx - 320) * step // 8, 420))
-                time.sleep(0.03)
-            time.sleep(1.5)
+            try:
+                wait_until(lambda: (lambda b: b and abs((b[0] + b[1]) / 2 - gx) <= 12)(phone.buckets()),
+                           "the stack under the finger", 5)
+            except Failure:
+                raise Failure("a drag to x %d left the stack at %s" % (gx, phone.buckets()))
             browser.touch("touchEnd")
-            buckets = phone.buckets()
-            middle = (buckets[0] + buckets[1]) / 2 if buckets else None
-            if middle is None or abs(middle - gx) > 12:
-                raise Failure("a drag to x %d left the stack at %s" % (gx, middle))
-            if browser.evaluate("fizzwickProbe()")[2] is not None:
-                raise Failure("a drag fired: bombs fall")
+        # Thirty frames after a fire its first bomb is well below the bomber.
+        browser.settle(30)
+        if browser.evaluate("fizzwickProbe()")[2] is not None:
+            raise Failure("a drag fired: bombs fall")
         log("   a drag moves the stack under the finger and fires nothing")
 
-        phone.press("Pause", 0.5)
+        phone.press("Pause")
         phone.wait_paused(True, "Pause tapped")
         page.shot("phone-portrait-pause")
-        phone.press("Pause", 0.5)
+        phone.press("Pause")
         phone.wait_paused(False, "Pause tapped again")
 
         play_by_touch(phone)
         log("   fired by a tap, a bomb caught by a dragging finger")
         # C, B, B, then one B deleted
         sign_by_touch(phone, ("\u25b6", "\u25b6", "Add", "\u25c0", "Add", "Add", "Delete"), "CB",
-                      "phone-portrait-name")
+                      "phone-portrait-name", refs["name_entry"])
         page.wait_for([title], "title after the name entry by touch")
 
         phone.tap_item("options")
         page.wait_for([options], "options by a tap in portrait")
         phone.meter_taps("phone-portrait-options")
-        phone.press("Back", 0.5)
+        phone.press("Back")
         page.wait_for([title], "title after options by touch")
 
         log("== phone, landscape 844x390")
         phone.emulate(844, 390)
-        time.sleep(0.5)
         phone.check_layout("landscape")
         page.shot("phone-landscape-title")
         figures["landscape"] = phone.pointer_lands("landscape")
         phone.tap_item("options")
         page.wait_for([options], "options by a tap in landscape")
         phone.meter_taps("phone-landscape-options")
-        phone.press("Back", 0.5)
+        phone.press("Back")
         page.wait_for([title], "title after options in landscape")
         phone.tap_item("one-player")
         page.wait_for(game_start, "a game started by a tap in landscape", seconds=10)
@@ -412,91 +415,98 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
 
         log("== the hidden tab pauses the game and its sound")
         other = browser.send("Target.createTarget", url="about:blank")["targetId"]
-        time.sleep(0.5)
-        seen = browser.evaluate("[document.visibilityState, Module.audioContext.state]")
-        if seen != ["hidden", "suspended"]:
-            raise Failure("with another tab in front the page is %s, its audio %s" % tuple(seen))
+        state = "[document.visibilityState, Module.audioContext.state]"
+        try:
+            wait_until(lambda: browser.evaluate(state) == ["hidden", "suspended"], "the tab hidden", 5)
+        except Failure:
+            raise Failure("with another tab in front the page is %s, its audio %s" % tuple(browser.evaluate(state)))
         phone.wait_paused(True, "the tab hidden")
         browser.send("Target.closeTarget", targetId=other)
-        time.sleep(0.5)
-        state = browser.evaluate("Module.audioContext.state")
-        if state != "running":
-            raise Failure("the audio output is %r when the tab is back" % state)
+        try:
+            wait_until(lambda: browser.evaluate("Module.audioContext.state") == "running", "the tab back", 5)
+        except Failure:
+            raise Failure("the audio output is %r when the tab is back" % browser.evaluate("Module.audioContext.state"))
+        browser.settle()
         phone.wait_paused(True, "the tab back in front")     # the player resumes, not the page
         page.shot("phone-landscape-pause")
         log("   hidden: paused, sound suspended; back: sound on, still paused")
-        phone.press("Back", 1.0)                              # leave the game: no score
+        phone.press("Back")                                   # leave the game: no score
         page.wait_for([title], "title after leaving a game by touch")
         # A best score of 0 on file; a bomb caught with the keys, the name signed by touch.
         browser.evaluate(refs["seed_score"])
-        browser.send("Page.reload", ignoreCache=False)
+        browser.reload()
         page.wait_for([title], "landscape title after seeding the score")
         phone.tap_game(5, 5)
         phone.tap_item("one-player")
         page.wait_for(game_start, "a second game in landscape", seconds=10)
         refs["catch"](page)
-        sign_by_touch(phone, ("\u25b6", "Add", "\u25b6", "Add"), "BC", "phone-landscape-name")
+        sign_by_touch(phone, ("\u25b6", "Add", "\u25b6", "Add"), "BC", "phone-landscape-name",
+                      refs["name_entry"])
         page.wait_for([title], "title after the name entry in landscape")
 
         log("== tablet 1024x768")
         phone.emulate(1024, 768, scale=2)
-        time.sleep(0.5)
         phone.check_layout("tablet")
         page.shot("tablet-title")
 
         log("== a standard pad, plugged in while the page runs")
         phone.emulate(390, 844)
-        time.sleep(0.3)
 
-        def pad(button, down):
-            browser.evaluate("testPad.buttons[%d].pressed = %s; testPad.buttons[%d].value = %d; true"
-                             % (PAD[button], "true" if down else "false", PAD[button], 1 if down else 0))
+        def pad_seen(change):
+            """Makes the change to the pad and waits until the page has read the pad since."""
+            looks = browser.evaluate(change + "; testPad.looks")
+            wait_until(lambda: browser.evaluate("testPad.looks") >= looks + 2, "the page reading the pad", 5)
 
-        def pad_tap(button, pause=0.3):
-            pad(button, True)
-            time.sleep(0.12)
-            pad(button, False)
-            time.sleep(pause)
+        def pad_tap(button):
+            for down in ("true", "false"):
+                pad_seen("testPad.buttons[%d].pressed = %s; testPad.buttons[%d].value = %d"
+                         % (PAD[button], down, PAD[button], 1 if down == "true" else 0))
 
-        browser.evaluate("testPad.connected = true")
-        time.sleep(0.2)
+        pad_seen("testPad.connected = true")
         for _ in range(3):
             pad_tap("down")                      # one step each: the fourth item, options
-        pad_tap("a", 0.5)
+        pad_tap("a")
         page.wait_for([options], "options chosen with the pad")
-        pad_tap("b", 0.5)
+        pad_tap("b")
         page.wait_for([title], "title after B on the pad")
-        pad_tap("a", 0.5)                        # the title keeps one player lit: a game
+        pad_tap("a")                             # the title keeps one player lit: a game
         page.wait_for(game_start, "a game started with the pad", seconds=10)
         browser.evaluate(page.probe)
         start = phone.buckets()
         browser.evaluate("testPad.axes[0] = 1; true")       # the stack starts at the left
-        time.sleep(0.8)
-        moved = phone.buckets()
-        browser.evaluate("testPad.connected = false; true")   # pulled out with the stick held
-        time.sleep(0.3)
+        try:
+            moved = wait_until(lambda: (lambda b: b and b[0] > start[0] and b)(phone.buckets()),
+                               "the stack moved by the stick", 5)
+        except Failure:
+            raise Failure("the pad's stick left the stack at %s" % phone.buckets())
+        pad_seen("testPad.connected = false")               # pulled out with the stick held
+        browser.settle()
         stopped = phone.buckets()
-        time.sleep(0.6)
-        if not (moved[0] > start[0] and phone.buckets() == stopped):
+        browser.settle(13)
+        if phone.buckets() != stopped:
             raise Failure("the pad's stick moved the stack %s -> %s, then %s -> %s once it was gone"
                           % (start, moved, stopped, phone.buckets()))
-        browser.evaluate("testPad.axes[0] = 0; testPad.connected = true; true")
-        time.sleep(0.2)
-        pad_tap("start", 0.5)
+        pad_seen("testPad.axes[0] = 0; testPad.connected = true")
+        pad_tap("start")
         phone.wait_paused(True, "Start on the pad")
-        pad_tap("b", 1.0)
+        pad_tap("b")
         page.wait_for([title], "title after leaving with the pad")
         log("   steps once a press, the stick steers, a pad pulled out lets go")
 
         log("== mute")
+        output = lambda: browser.evaluate("Module.outputLevel()")   # noqa: E731
         phone.tap_game(5, 5)
-        phone.press("Mute", 0.8)
+        phone.press("Mute")
         options_before = browser.evaluate("FS.readFile('fizzwick.dat', {encoding: 'utf8'})")
-        peak = max(browser.evaluate("Module.outputLevel()") for _ in range(10) if time.sleep(0.05) is None)
-        music = max(browser.evaluate("Module.musicLevel()") for _ in range(10) if time.sleep(0.05) is None)
+        try:
+            wait_until(lambda: max(during(0.2, output)) == 0.0, "the page silent", 5)
+        except Failure:
+            pass
+        peak = max(during(0.5, output))
+        music = max(during(0.5, lambda: browser.evaluate("Module.musicLevel()")))
         if peak != 0.0 or music < 0.01:
             raise Failure("muted, the page's output peaks at %.4f (the music at %.4f)" % (peak, music))
-        browser.send("Page.reload", ignoreCache=False)
+        browser.reload()
         page.wait_for([title], "title after reloading muted")
         phone.tap_game(5, 5)
         kept = browser.evaluate("[Module.muted(), document.getElementById('mute').textContent,"
@@ -504,32 +514,37 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
         if not kept[0] or kept[2] != options_before:
             raise Failure("mute over a reload: %r (the options file %s)"
                           % (kept[:2], "unchanged" if kept[2] == options_before else "changed"))
-        phone.press(kept[1], 0.8)
-        peak = max(browser.evaluate("Module.outputLevel()") for _ in range(10) if time.sleep(0.05) is None)
-        if peak < 0.01:
-            raise Failure("unmuted, nothing leaves the page (peak %.4f)" % peak)
+        phone.press(kept[1])
+        try:
+            wait_until(lambda: output() >= 0.01, "sound leaving the page", 5)
+        except Failure:
+            raise Failure("unmuted, nothing leaves the page (peak %.4f)" % max(during(0.5, output)))
         log("   muted: nothing leaves the page, the volumes stay; kept over a reload")
 
         log("== full screen")
-        phone.press("Full screen", 0.8)
-        if not browser.evaluate("!!document.fullscreenElement"):
+        phone.press("Full screen")
+        try:
+            wait_until(lambda: browser.evaluate("!!document.fullscreenElement && document.getElementById("
+                                                "'fullscreen').textContent === 'Leave full screen'"),
+                       "full screen", 5)
+        except Failure:
             raise Failure("the Full screen button did not go full screen")
-        phone.press("Leave full screen", 0.8)
+        phone.press("Leave full screen")
+        wait_until(lambda: browser.evaluate("!document.fullscreenElement"), "leaving full screen", 5)
 
         log("== installable, and offline with the server stopped")
         errors = browser.send("Page.getInstallabilityErrors")["installabilityErrors"]
         manifest = browser.send("Page.getAppManifest")
         if errors or manifest.get("errors"):
             raise Failure("not installable: %s %s" % (errors, manifest.get("errors")))
-        deadline = time.time() + 20
-        while not browser.evaluate("!!navigator.serviceWorker.controller"):
-            if time.time() > deadline:
-                raise Failure("no service worker controls the page")
-            time.sleep(0.2)
+        try:
+            wait_until(lambda: browser.evaluate("!!navigator.serviceWorker.controller"), "a service worker", 20)
+        except Failure:
+            raise Failure("no service worker controls the page")
         server.stop()
         # Nothing in the browser's own cache either: what loads comes from the service worker.
         browser.send("Network.clearBrowserCache")
-        browser.send("Page.reload", ignoreCache=False)
+        browser.reload()
         page.wait_for([title], "title with the server stopped")
         phone.tap_item("one-player")
         page.wait_for(game_start, "a game with the server stopped", seconds=10)
