@@ -73,9 +73,9 @@
 #endif
 
 #include "bot.h"
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "frame/buttons.h"
-#include "frame/display.h"
+#include "frame/assets.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "frame/setup.h"

@@ -1,8 +1,8 @@
 // The desktop side of the platform seams: plain SDL 1.2 and POSIX.
 #include "frame/platform.h"
-#include "frame/images.h"
 #include "frame/display.h"
-#include "frame/entry.h"
+#include "frame/imageconvert.h"
+#include "frame/shutdown.h"
 #include "video/window.h"
 #include "input/controls.h"
 #include "input/gamepad.h"

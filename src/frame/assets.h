@@ -1,58 +1,15 @@
-// Asset indices and the paths they load from. The generator under
-// tools/assetgen writes exactly these files, so game and generator share this table.
+// Every asset loaded at start-up, indexed as frame/asset_paths.h numbers them.
+// setup loads them all (the sounds and tunes only with sound on) and nothing is
+// loaded later; fw_shutdown frees the images, and closing the mixer ends the rest.
 #pragma once
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include "frame/asset_paths.h"
 
-enum ImageIndex {
-    IMG_LOADING, IMG_BAR, IMG_TITLE,
-    IMG_TITLE_ONE_PLAYER, IMG_TITLE_ONE_PLAYER_OFF,
-    IMG_TITLE_TWO_PLAYERS, IMG_TITLE_TWO_PLAYERS_OFF,
-    IMG_TITLE_TWO_PLAYER_VS, IMG_TITLE_TWO_PLAYER_VS_OFF,
-    IMG_TITLE_OPTIONS, IMG_TITLE_OPTIONS_OFF,
-    IMG_TITLE_HIGHSCORE, IMG_TITLE_HIGHSCORE_OFF,
-    IMG_TITLE_EXIT, IMG_TITLE_EXIT_OFF,
-    IMG_OPTIONS_TITLE, IMG_OPT_DETAIL,
-    IMG_OPT_NORMAL, IMG_OPT_NORMAL_OFF, IMG_OPT_ZEN, IMG_OPT_ZEN_OFF,
-    IMG_OPT_PLAYER_ONE, IMG_OPT_PLAYER_TWO, IMG_OPT_DIFFICULTY,
-    IMG_OPT_HARD, IMG_OPT_HARD_OFF,
-    IMG_OPT_EFFECTS, IMG_OPT_MUSIC, IMG_OPT_VOLUME,
-    IMG_OPT_0PERCENT, IMG_OPT_0PERCENT_OFF, IMG_OPT_25PERCENT, IMG_OPT_25PERCENT_OFF,
-    IMG_OPT_50PERCENT, IMG_OPT_50PERCENT_OFF, IMG_OPT_75PERCENT, IMG_OPT_75PERCENT_OFF,
-    IMG_OPT_100PERCENT, IMG_OPT_100PERCENT_OFF,
-    IMG_OPT_OK, IMG_OPT_OK_OFF,
-    IMG_BACKGROUND,
-    IMG_BUCKET1, IMG_BUCKET2, IMG_BUCKET3,
-    IMG_BUCKET1_RED, IMG_BUCKET2_RED, IMG_BUCKET3_RED,
-    IMG_SMALL_BUCKET1, IMG_SMALL_BUCKET2, IMG_SMALL_BUCKET3,
-    IMG_SMALL_BUCKET1_RED, IMG_SMALL_BUCKET2_RED, IMG_SMALL_BUCKET3_RED,
-    IMG_BOMB0, IMG_BOMB1, IMG_BOMB2, IMG_BOMB3,
-    IMG_EXPLOSION1, IMG_EXPLOSION2,
-    IMG_BOMBER_SAD, IMG_BOMBER_HAPPY, IMG_BOMBER_AMAZED,
-    IMG_DROP_UP, IMG_DROP_RIGHT_UP, IMG_DROP_RIGHT, IMG_DROP_RIGHT_DOWN,
-    IMG_DROP_DOWN, IMG_DROP_LEFT_DOWN, IMG_DROP_LEFT, IMG_DROP_LEFT_UP,
-    IMG_NUMBER_0, IMG_NUMBER_1, IMG_NUMBER_2, IMG_NUMBER_3, IMG_NUMBER_4,
-    IMG_NUMBER_5, IMG_NUMBER_6, IMG_NUMBER_7, IMG_NUMBER_8, IMG_NUMBER_9,
-    IMG_NUMBER_0_RED, IMG_NUMBER_1_RED, IMG_NUMBER_2_RED, IMG_NUMBER_3_RED, IMG_NUMBER_4_RED,
-    IMG_NUMBER_5_RED, IMG_NUMBER_6_RED, IMG_NUMBER_7_RED, IMG_NUMBER_8_RED, IMG_NUMBER_9_RED,
-    IMG_GAME_HIGHSCORE, IMG_PAUSED, IMG_GAME_OVER, IMG_PRESS_FIRE, IMG_PRESS_ESCAPE,
-    IMG_SPRAY_CYAN, IMG_SPRAY_BLACK, IMG_SPRAY_BLUE,
-    IMG_HIGHSCORE_TITLE, IMG_LETTERS,
-    IMG_COUNT
-};
-
-enum SoundIndex {
-    SND_SELECT, SND_CONFIRM, SND_FUSE, SND_EXPLOSION, SND_BIGEXPLOSION,
-    SND_SPLASH1, SND_SPLASH2, SND_SPLASH3, SND_SPLASH4,
-    SND_SPLASH5, SND_SPLASH6, SND_SPLASH7, SND_SPLASH8,
-    SND_ONEUP, SND_LEVEL8, SND_HIGHSCORE, SND_SPRAY, SND_CAN_SHAKE,
-    SND_COUNT
-};
-
-enum { GAME_MUSIC_COUNT = 3 };
-
-// Path tables, indexed by the enums above; paths are relative to the working directory.
-extern const char *const image_names[IMG_COUNT];
-extern const char *const sound_names[SND_COUNT];
-extern const char *const game_music_names[GAME_MUSIC_COUNT];
-extern const char *const title_music_name;     // "data/music/bizjung.it"
-extern const char *const highscore_music_name; // "data/music/waterfal.mod"
-extern const char *const icon_name;            // "data/images/icon.png"
+extern SDL_Surface *images[IMG_COUNT];   // display format, white colour key
+extern SDL_Surface *zen_background;      // plain backdrop, no colour key
+extern SDL_Surface *background_copy;     // the background picture again, no colour key, no RLE
+extern Mix_Chunk *sounds[SND_COUNT];     // only when sound is on
+extern Mix_Music *title_music;
+extern Mix_Music *highscore_music;
+extern Mix_Music *game_musics[GAME_MUSIC_COUNT];

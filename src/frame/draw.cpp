@@ -1,5 +1,6 @@
 // Drawing wrappers, the dirty-rectangle list and backdrop restore.
 #include "frame/draw.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/layout.h"
 #include "frame/settings.h"

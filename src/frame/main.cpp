@@ -1,10 +1,9 @@
 // Entry point: command line, defaults, start-up, the menu loop and the hand-over.
-#include "frame/display.h"
-#include "frame/entry.h"
 #include "frame/optionsfile.h"
 #include "frame/platform.h"
 #include "frame/settings.h"
 #include "frame/setup.h"
+#include "frame/shutdown.h"
 #include "frame/signals.h"
 #include "frame/title.h"
 #include "game/game.h"

@@ -1,5 +1,9 @@
-// Program-wide settings and their defaults. main sets the defaults, the options file
-// may override them, and the title, game and options screens change them during a run.
+// Program-wide settings and their defaults. main sets the defaults and the command
+// line's switches, the options file may override the player's settings, and a
+// switch whose feature fails to start is cleared (sound by sound/sound, full screen
+// by setup). During a run the options screen changes the player's settings, every
+// screen's volume buttons the volumes (sound/sound's volume_step), and the input
+// layer's Alt+Return and F11 use_fullscreen.
 #pragma once
 
 // The defaults, the one place that main, the options file's comments and the tests use.

@@ -1,10 +1,12 @@
 // Start-up: SDL, joystick, audio, video mode, icon, and every asset behind the loading bar.
 #include "frame/setup.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
 #include "frame/platform.h"
 #include "frame/settings.h"
+#include "frame/title.h"
 #include "sound/sound.h"
 #include "video/window.h"
 #include <SDL_image.h>

@@ -1,6 +1,7 @@
 // The title menu: six items, a highlight, the volume buttons and the title tune.
 #include "frame/title.h"
 #include "frame/buttons.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
@@ -17,6 +18,8 @@ static const int title_option_images[TITLE_ITEMS] = {
     /* 4 high score  */ IMG_TITLE_HIGHSCORE,
     /* 5 exit        */ IMG_TITLE_EXIT,
 };
+
+SDL_Rect option_box;
 
 // Last button marker for the quit event; real buttons are 0..255.
 enum { NO_BUTTON = -1, QUIT_MARKER = -2 };

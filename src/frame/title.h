@@ -1,5 +1,6 @@
 // The title menu.
 #pragma once
+#include <SDL.h>
 
 // The menu's items, top to bottom; the first three are the game's modes.
 enum {
@@ -11,6 +12,10 @@ enum {
     TITLE_EXIT = 5,
     TITLE_ITEMS = 6,
 };
+
+// Encloses the six items, centred below the title picture; setup measures it from
+// the items' images once they are loaded.
+extern SDL_Rect option_box;
 
 // Shows the title screen and returns the confirmed item.
 int title();

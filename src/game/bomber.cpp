@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "frame/buttons.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"

@@ -2,6 +2,7 @@
 #include "game/buckets.h"
 
 #include "frame/buttons.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"

@@ -3,6 +3,7 @@
 // Draws straight to the display and reads no input while it runs.
 #include "game/explosion.h"
 
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"

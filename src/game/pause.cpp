@@ -3,6 +3,7 @@
 #include "game/pause.h"
 
 #include "frame/buttons.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/screens.h"

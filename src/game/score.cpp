@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include "frame/buttons.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdlib>
 #include "frame/buttons.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/display.h"
 #include "frame/screens.h"  // is_focus_loss, the screens' own test
 #include "frame/settings.h"
 #include "video/window.h"

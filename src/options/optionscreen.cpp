@@ -3,6 +3,7 @@
 #include "options/optionscreen.h"
 #include <SDL.h>
 #include "frame/buttons.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"

@@ -2,7 +2,7 @@
 #include "sound/sound.h"
 #include <cstdio>
 #include <cstdlib>
-#include "frame/display.h"
+#include "frame/assets.h"
 #include "frame/layout.h"
 #include "frame/platform.h"
 #include "frame/settings.h"

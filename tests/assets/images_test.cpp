@@ -9,7 +9,7 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "frame/settings.h"
 #include "harness.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "harness.h"
 
 namespace {

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "game_fixtures.h"
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "frame/draw.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "game/bomber.h"
 #include "game/bombs.h"

@@ -10,7 +10,7 @@
 #include "frame/buttons.h"
 #include "bot.h"
 #include "input/controls.h"
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "frame/settings.h"
 #include "frame/title.h"
 #include "game/bomber.h"

@@ -6,7 +6,7 @@
 #include "game_fixtures.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "frame/display.h"
 #include "game/bomber.h"
 #include "game/bombs.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "harness.h"
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "frame/display.h"

@@ -4,6 +4,7 @@
 #include "harness.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 
 class Draw : public HarnessTest {};

@@ -5,7 +5,7 @@
 
 #include "game_fixtures.h"
 #include "frame/buttons.h"
-#include "frame/display.h"
+#include "frame/assets.h"
 #include "frame/platform.h"
 #include "frame/draw.h"
 #include "frame/settings.h"

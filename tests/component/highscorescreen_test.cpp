@@ -12,8 +12,9 @@
 #include "harness.h"
 #include "frame/buttons.h"
 
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "frame/settings.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "highscore/highscorescreen.h"
 #include "highscore/scorefile.h"

@@ -9,6 +9,7 @@
 
 #include "harness.h"
 #include "frame/screens.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/buttons.h"
 #include "frame/draw.h"

@@ -7,8 +7,9 @@
 #include "harness.h"
 #include "frame/buttons.h"
 
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "frame/settings.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "options/optionscreen.h"
 

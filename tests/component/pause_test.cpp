@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game_fixtures.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/buttons.h"
 #include "frame/draw.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game_fixtures.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/settings.h"

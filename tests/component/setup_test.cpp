@@ -3,8 +3,10 @@
 // progress, the plain backdrop, the option box and the window title.
 #include "harness.h"
 #include "frame/draw.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/platform.h"
+#include "frame/title.h"
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>

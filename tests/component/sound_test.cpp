@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "frame/display.h"
+#include "frame/assets.h"
 #include "frame/platform.h"
 #include "frame/settings.h"
 #include "sound/sound.h"

@@ -3,6 +3,7 @@
 #include "harness.h"
 #include "frame/buttons.h"
 #include "frame/settings.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/title.h"
 

@@ -6,6 +6,7 @@
 #include "bot.h"
 #include "frame/pointer.h"
 #include "frame/buttons.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"

@@ -1,7 +1,7 @@
 // The mixer window: Mix_* calls forwarded to SDL_mixer, logged, and answered
 // from the virtual clock where they ask whether something still plays.
 #include "harness_internal.h"
-#include "frame/display.h"
+#include "frame/assets.h"
 
 struct ChannelState {
     int sound;     // SND_* index, -1 when idle

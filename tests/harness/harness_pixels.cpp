@@ -1,5 +1,6 @@
 // Comparing the screen with what should be on it, worked out from the images themselves.
 #include "harness_internal.h"
+#include "frame/assets.h"
 #include "frame/display.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "assetgen.h"
 #include "files.h"
 #include "images.h"
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 
 cairo_t *canvas(int w, int h, Paint bg)
 {

@@ -2,7 +2,7 @@
 #include <cairo.h>
 #include <cmath>
 #include "images.h"
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "frame/layout.h"
 
 // The palette of the game screen.

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "images.h"
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 
 static const Paint BLACK = {0, 0, 0};
 static const Paint RIM = {0.06, 0.04, 0.10};

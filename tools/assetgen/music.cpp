@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "assetgen.h"
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "music_compose.h"
 #include "music_instruments.h"
 

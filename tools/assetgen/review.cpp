@@ -6,7 +6,7 @@
 #include <string>
 #include "assetgen.h"
 #include "files.h"
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "frame/layout.h"
 #include "images.h"
 

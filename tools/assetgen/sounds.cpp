@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "assetgen.h"
-#include "frame/assets.h"
+#include "frame/asset_paths.h"
 #include "synth.h"
 
 static const int RATE = 22050;

@@ -1,6 +1,6 @@
 // The end of a run: everything released, then the console's launcher takes over.
-#include "frame/entry.h"
-#include "frame/display.h"
+#include "frame/shutdown.h"
+#include "frame/assets.h"
 #include "frame/optionsfile.h"
 #include "frame/platform.h"
 #include "sound/sound.h"

@@ -1,6 +1,6 @@
 // Start-up's conversion of the PNGs' 24-bit pixels into the picture's 16-bit
 // format, widened for AVX2 where the copy table's path (video/copy.h) is AVX2.
-#include "frame/images.h"
+#include "frame/imageconvert.h"
 #include "video/copy.h"
 #if defined(__SSE2__) && defined(__GNUC__)
 #define HAVE_AVX2_PATH 1

@@ -3,8 +3,8 @@
 // same surface SDL makes of them, on every path of the copy table (the loader
 // widens its loop for AVX2 where that is the path).
 #include "harness.h"
-#include "frame/assets.h"
-#include "frame/images.h"
+#include "frame/asset_paths.h"
+#include "frame/imageconvert.h"
 #include "video/copy.h"
 #include <SDL_image.h>
 #include <cstring>
