@@ -1,6 +1,7 @@
 // Every asset loaded at start-up, indexed as frame/asset_paths.h numbers them.
 // setup loads them all (the sounds and tunes only with sound on) and nothing is
-// loaded later; fw_shutdown frees the images, and closing the mixer ends the rest.
+// loaded later; fw_shutdown frees the images and background_copy, and the rest
+// lasts until the process ends.
 #pragma once
 #include <SDL.h>
 #include <SDL_mixer.h>
