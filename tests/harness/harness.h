@@ -223,7 +223,12 @@ struct ProgramRun {
 };
 // Runs build/fizzwick with args (argv[0] is argv0) in folder dir (default: the
 // work folder), with the dummy drivers and extra environment entries; kills it
-// after timeout_ms of real time.
+// after timeout_ms of real time. Each of signals ({ms, number}) is sent to it that
+// long after its start, while it runs.
+struct TimedSignal {
+    int at_ms;
+    int number;
+};
 ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string &argv0 = "fizzwick",
                         const std::string &dir = "", const std::vector<std::string> &env = {},
-                        int timeout_ms = 20000);
+                        int timeout_ms = 20000, const std::vector<TimedSignal> &signals = {});

@@ -201,7 +201,8 @@ bool write_file(const std::string &path, const std::string &text)
 }
 
 ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string &argv0,
-                        const std::string &dir, const std::vector<std::string> &env, int timeout_ms)
+                        const std::string &dir, const std::vector<std::string> &env, int timeout_ms,
+                        const std::vector<TimedSignal> &signals)
 {
     ProgramRun run{-1, "", ""};
     std::string where = dir.empty() ? work_folder() : dir;
@@ -229,7 +230,10 @@ ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string 
     }
     int wstatus = 0;
     int waited = 0;
+    size_t sent = 0;
     while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+        for (; sent < signals.size() && signals[sent].at_ms <= waited; sent++)
+            kill(pid, signals[sent].number);
         if (waited >= timeout_ms) {
             kill(pid, SIGKILL);
             waitpid(pid, &wstatus, 0);
