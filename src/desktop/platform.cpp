@@ -2,6 +2,7 @@
 #include "frame/platform.h"
 #include "frame/display.h"
 #include "frame/imageconvert.h"
+#include "frame/safefile.h"
 #include "frame/shutdown.h"
 #include "video/window.h"
 #include "input/controls.h"
@@ -117,26 +118,25 @@ int set_white_colour_key(SDL_Surface *surface)
                            SDL_MapRGB(surface->format, 255, 255, 255));
 }
 
+static int write_bmp(FILE *file, const void *surface)
+{
+    SDL_RWops *rw = SDL_RWFromFP(file, 0);
+    if (rw == nullptr)
+        return -1;
+    int result = SDL_SaveBMP_RW((SDL_Surface *)surface, rw, 0);
+    SDL_RWclose(rw);
+    return result == 0 && !ferror(file) ? 0 : -1;
+}
+
 void write_screenshot(SDL_Surface *surface, const char *file)
 {
-    // Opened without waiting (a FIFO there would hold the game for good) and written
-    // only when it is a plain file: a FIFO, a device or a folder stays as it is.
-    int fd = open(file, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0)
-        return;
+    // Written only onto a plain file, and replaced whole as the saves are: a full
+    // disk or a kill keeps the last screenshot. A FIFO, a device or a folder stays
+    // as it is (and a FIFO never holds the game).
     struct stat st;
-    int flags = fcntl(fd, F_GETFL);
-    FILE *stream = nullptr;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 &&
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ftruncate(fd, 0) == 0)
-        stream = fdopen(fd, "wb");
-    SDL_RWops *rw = stream != nullptr ? SDL_RWFromFP(stream, 1) : nullptr;
-    if (rw != nullptr)
-        SDL_SaveBMP_RW(surface, rw, 1);
-    else if (stream != nullptr)
-        fclose(stream);
-    else
-        close(fd);
+    if (stat(file, &st) == 0 && !S_ISREG(st.st_mode))
+        return;
+    replace_file(file, write_bmp, surface);
 }
 
 // SDL 1.2 opens an X input method as its video starts, and Xlib then reads the

@@ -97,11 +97,9 @@ void read_options()
     sync_files();
 }
 
-void write_options()
+// The 30 lines of the options file; 0 when all went into the stream.
+static int write_settings(FILE *file, const void *)
 {
-    FILE *file = open_option_file("w");
-    if (file == nullptr)
-        return;
     fprintf(file,
             "# Fizzwick options file\n"
             "\n"
@@ -138,9 +136,17 @@ void write_options()
             width[1] == 1 ? "hard" : "normal",
             DEFAULT_EFFECTS_VOLUME, DEFAULT_MUSIC_VOLUME,
             effects_volume, music_volume);
+    return ferror(file) ? -1 : 0;
+}
+
+void write_options()
+{
     // A full disk or a failed rename keeps the old file whole (or, written in
     // place, as much of it as the disk allowed).
-    if (commit_replacement(file, pending_temp) != 0)
+    int result = replace_file(options_file, write_settings, nullptr);
+    if (result == SAVE_NOT_OPENED)
+        warn_options("open the options file for write:", errno);
+    else if (result != SAVE_DONE)
         warn_options("write the options file:", errno);
     saves_written();
 }

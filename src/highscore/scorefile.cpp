@@ -3,6 +3,7 @@
 #include "highscore/scorefile.h"
 #include "frame/platform.h"
 #include "frame/safefile.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -42,6 +43,11 @@ int loadscore()
     return 0;
 }
 
+static int write_record(FILE *file, const void *record)
+{
+    return fwrite(record, 1, RECORD_BYTES, file) == RECORD_BYTES ? 0 : -1;
+}
+
 int savescore(int value)
 {
     unsigned char record[RECORD_BYTES];
@@ -54,14 +60,14 @@ int savescore(int value)
     record[18] = (bits >> 16) & 0xFF;
     record[19] = (bits >> 24) & 0xFF;
 
-    char temp[SAFEFILE_TEMP_MAX];
-    FILE *file = open_replacement(score_file, temp);
-    if (file == nullptr)
-        return 1;
-    fwrite(record, 1, RECORD_BYTES, file);
-    int result = commit_replacement(file, temp) == 0 ? 0 : 1;
+    int result = replace_file(score_file, write_record, record);
+    // Not being able to open it is said by nothing, as ever; a save that began
+    // and failed (a full disk, a rename refused) loses a best score, and says so.
+    if (result == SAVE_FAILED)
+        fprintf(stderr, "\nWarning: I could not write the high score file:\n%s\nThe error that occured was:\n%s\n\n",
+                score_file, strerror(errno));
     saves_written();
-    return result;
+    return result == SAVE_DONE ? 0 : 1;
 }
 
 void screencapture(SDL_Surface *surface, const char *file)

@@ -19,7 +19,7 @@ static bool exists(const std::string &path)
     return lstat(path.c_str(), &st) == 0;
 }
 
-// The temporary files of saves of file in folder ("file.new", "file.new.<pid>.<tag>").
+// What lies beside file in folder under "file.new" (the saves' temporary files among them).
 static std::vector<std::string> temporaries(const std::string &file, const std::string &folder = ".")
 {
     std::vector<std::string> found;
@@ -29,6 +29,22 @@ static std::vector<std::string> temporaries(const std::string &file, const std::
             found.push_back(name);
     }
     return found;
+}
+
+// Where this process's pid means something, as the temporary files name it: the
+// boot id's first 8 hex digits and the pid namespace's inode in 8.
+static std::string here()
+{
+    std::string boot = read_file("/proc/sys/kernel/random/boot_id");
+    std::string digits;
+    for (char c : boot)
+        if (isxdigit((unsigned char)c) && digits.size() < 8)
+            digits += c;
+    struct stat ns;
+    EXPECT_EQ(stat("/proc/self/ns/pid", &ns), 0);
+    char place[32];
+    snprintf(place, sizeof place, "%s%08lx", digits.c_str(), (unsigned long)(ns.st_ino & 0xffffffffu));
+    return place;
 }
 
 // A process id that no process has: a child's, once it has been waited for.
@@ -175,41 +191,53 @@ TEST_F(SaveTargets, LinksAndWhatLiesWhereTheTemporaryFileGoes)
              EXPECT_TRUE(S_ISLNK(st.st_mode));
              EXPECT_TRUE(temporaries(file, "conf").empty());
          }},
-        // A temporary file left by a writer that was killed, read-only even: it
-        // goes, and the save still replaces.
+        // A temporary file left by a writer of this boot and pid namespace that
+        // was killed, read-only even: it goes, and the save still replaces.
         {"temporary file of a writer that is gone", [](const std::string &file) {
              write_file(file, "old");
-             const std::string left = file + ".new." + std::to_string(dead_pid()) + ".0badf00d";
+             const std::string left = file + ".new." + std::to_string(dead_pid()) + "." + here() + ".0badf00d";
              write_file(left, "half a fi");
              chmod(left.c_str(), 0400);
          }, "", [](const std::string &file) { EXPECT_TRUE(temporaries(file).empty()); }},
-        // Another game still writing its own (process 1 always runs) keeps it...
-        {"temporary file of a running writer", [](const std::string &file) {
+        // Another game still writing its own (process 1 always runs) keeps it, and so
+        // does one whose pid means nothing here (another pid namespace, another
+        // machine, an older version's name without the place), gone or not...
+        {"temporary files of running writers and of writers elsewhere", [](const std::string &file) {
              write_file(file, "old");
-             write_file(file + ".new.1.12345678", "being writ");
+             write_file(file + ".new.1." + here() + ".12345678", "being writ");
+             write_file(file + ".new." + std::to_string(dead_pid()) + ".ffffffff00000001.12345678", "elsewhere");
+             write_file(file + ".new." + std::to_string(dead_pid()) + ".12345678", "older version");
          }, "", [](const std::string &file) {
-             EXPECT_EQ(read_file(file + ".new.1.12345678"), "being writ");
-             EXPECT_EQ(temporaries(file).size(), 1u);
+             EXPECT_EQ(read_file(file + ".new.1." + here() + ".12345678"), "being writ");
+             EXPECT_EQ(temporaries(file).size(), 3u);
          }},
-        // ...unless that was an hour ago; a plain ".new" of an older crash goes by its age alone.
+        // ...unless that was an hour ago.
         {"temporary files an hour old", [](const std::string &file) {
              write_file(file, "old");
-             write_file(file + ".new.1.12345678", "stuck");
-             make_old(file + ".new.1.12345678", 3700);
-             write_file(file + ".new", "old crash");
-             make_old(file + ".new", 3700);
+             for (const std::string &name : {file + ".new.1." + here() + ".12345678",
+                                             file + ".new.1.ffffffff00000001.12345678",
+                                             file + ".new.1.12345678"}) {
+                 write_file(name, "stuck");
+                 make_old(name, 3700);
+             }
          }, "", [](const std::string &file) { EXPECT_TRUE(temporaries(file).empty()); }},
-        {"recent plain temporary file", [](const std::string &file) {
+        // Names the game does not make are the player's, however old.
+        {"the player's own files", [](const std::string &file) {
              write_file(file, "old");
-             write_file(file + ".new", "another game's");
-         }, "", [](const std::string &file) {
-             EXPECT_EQ(read_file(file + ".new"), "another game's");
-         }},
+             const std::string gone = std::to_string(dead_pid());
+             for (const std::string &name : {file + ".new", file + ".new.mybackup", file + ".new.99999.keep",
+                                             file + ".new." + gone + "." + here() + ".0badf00d.bak",
+                                             file + ".new." + gone + ".0BADF00D",
+                                             file + ".new.0" + gone + "." + here() + ".0badf00d"}) {
+                 write_file(name, "mine");
+                 make_old(name, 3700);
+             }
+         }, "", [](const std::string &file) { EXPECT_EQ(temporaries(file).size(), 6u); }},
         // A link or a folder under a gone writer's name is never written through nor removed.
         {"link and folder as temporary files", [](const std::string &file) {
              write_file(file, "old");
              write_file("victim", "untouched");
-             const std::string gone = file + ".new." + std::to_string(dead_pid());
+             const std::string gone = file + ".new." + std::to_string(dead_pid()) + "." + here();
              symlink("victim", (gone + ".11111111").c_str());
              make_old(gone + ".11111111", 3700);
              mkdir((gone + ".22222222").c_str(), 0755);
@@ -287,4 +315,42 @@ TEST_F(SaveTargets, SetGroupIdGameSavesWithItsGroup)
         EXPECT_EQ(read_file(s.file), s.content);
     }
     chmod(".", folder.st_mode & 07777);
+}
+
+// A replaced file keeps its owner and group: a game run by root in the player's
+// folder leaves the player's files the player's. A user who may write another
+// user's file in a shared folder, but may not give a file away, writes it in place.
+TEST_F(SaveTargets, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to own files of other users";
+    const uid_t player = 4243;
+    const gid_t group = 4244;
+    for (const Saver &s : savers()) {
+        SCOPED_TRACE(s.file);
+        write_file(s.file, "old");
+        ASSERT_EQ(chown(s.file, player, group), 0);
+        chmod(s.file, 0640);
+        ino_t before = inode(s.file);
+        EXPECT_TRUE(s.save());
+        struct stat st;
+        ASSERT_EQ(stat(s.file, &st), 0);
+        EXPECT_EQ(read_file(s.file), s.content);
+        EXPECT_NE(st.st_ino, before);  // replaced, not written in place
+        EXPECT_EQ(st.st_uid, player);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+        // Another user's file, writable by all, in a folder all may write.
+        chmod(s.file, 0666);
+        before = inode(s.file);
+        std::string said;
+        EXPECT_EQ(run_unprivileged([&s] { return s.save() ? 0 : 1; }, &said), 0) << said;
+        ASSERT_EQ(stat(s.file, &st), 0);
+        EXPECT_EQ(read_file(s.file), s.content);
+        EXPECT_EQ(st.st_ino, before);
+        EXPECT_EQ(st.st_uid, player);
+        EXPECT_TRUE(temporaries(s.file).empty());
+        TearDown();
+    }
 }

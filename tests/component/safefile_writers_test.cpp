@@ -10,6 +10,8 @@
 #include "frame/settings.h"
 #include "highscore/scorefile.h"
 #include <csignal>
+#include <cerrno>
+#include <sched.h>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -192,4 +194,188 @@ TEST_F(TwoWriters, KilledAtRandomTheyLeaveOneWholeRecord)
     EXPECT_EQ(reads.empty + reads.cut + reads.foreign, 0);
     EXPECT_LE(most_left, 4);  // the last round's two, and what the round before it could leave
     EXPECT_EQ(temporaries(), 0);
+}
+
+namespace {
+
+// Moves this process into a new pid namespace (as root, or as a user where the
+// machine allows user namespaces); its next child is that namespace's first
+// process. Returns "" or why it cannot.
+std::string enter_pid_namespace()
+{
+    if (unshare(CLONE_NEWPID) == 0)
+        return "";
+    int as_root = errno;
+    uid_t uid = geteuid();
+    gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
+        return std::string("unshare(CLONE_NEWPID): ") + strerror(as_root) +
+               "; with a user namespace: " + strerror(errno);
+    // Mapped to the outer ids, so that its files are the test's own.
+    auto put = [](const char *file, const std::string &text) {
+        int fd = open(file, O_WRONLY);
+        bool ok = fd >= 0 && write(fd, text.data(), text.size()) == (ssize_t)text.size();
+        if (fd >= 0) close(fd);
+        return ok;
+    };
+    if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+        !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
+        return "the user namespace's ids could not be mapped";
+    return "";
+}
+
+// Starts a writer as the first process of a pid namespace of its own, where no
+// pid of this one's can be seen. Exits as start_writer's do; 98 when no namespace
+// could be made (its reason then goes to the pipe why, if not -1).
+pid_t start_writer_elsewhere(int writer, int saves, int why)
+{
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::string reason = enter_pid_namespace();
+        if (!reason.empty()) {
+            if (why >= 0 && write(why, reason.data(), reason.size()) < 0) _exit(97);
+            _exit(98);
+        }
+        if (why >= 0) close(why);
+        pid_t inner = start_writer(writer, saves);
+        int status = 0;
+        waitpid(inner, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 99);
+    }
+    return pid;
+}
+
+}  // namespace
+
+// One writer here and one in another pid namespace (a container): neither takes
+// the other's live temporary file for a leftover, and no save of either fails.
+// FIZZWICK_NAMESPACE_SAVES sets the saves of each (default 3000).
+TEST_F(TwoWriters, InTwoPidNamespacesNoSaveFails)
+{
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    pid_t probe = start_writer_elsewhere(0, 1, pipe_fds[1]);
+    close(pipe_fds[1]);
+    char why[512];
+    ssize_t n = read(pipe_fds[0], why, sizeof why);
+    close(pipe_fds[0]);
+    int status = 0;
+    waitpid(probe, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 98)
+        GTEST_SKIP() << "no second pid namespace on this machine: " << std::string(why, n > 0 ? (size_t)n : 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const int saves = wanted("FIZZWICK_NAMESPACE_SAVES", 3000);
+    pid_t here = start_writer(0, saves);
+    pid_t elsewhere = start_writer_elsewhere(1, saves, -1);
+    int failed[2] = {0, 0};
+    for (int w = 0; w < 2; w++) {
+        status = 0;
+        waitpid(w == 0 ? here : elsewhere, &status, 0);
+        failed[w] = WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+    }
+    printf("two writers in two pid namespaces, %d saves each: %d failed here, %d failed in the other\n",
+           saves, failed[0], failed[1]);
+    EXPECT_EQ(failed[0], 0);
+    EXPECT_EQ(failed[1], 0);
+    EXPECT_EQ(temporaries(), 0);
+}
+
+// Where the folder may not be written, both writers save in place; a reader of
+// ours (the game's own reading of highscore.dat) still never finds the file cut
+// or mixed.
+TEST_F(TwoWriters, InPlaceSavesAreNeverReadCut)
+{
+    ASSERT_EQ(chmod(".", 0777), 0);
+    // Writable by the writers' user; then the folder is shut.
+    unlink("highscore.dat");
+    int fd = open("highscore.dat", O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, records[0].data(), 20), 20);
+    close(fd);
+    chmod("highscore.dat", 0666);
+    ASSERT_EQ(chmod(".", 0555), 0);
+
+    const int saves = wanted("FIZZWICK_WRITER_SAVES", 400);
+    int results[2];
+    pid_t writers[2];
+    for (int w = 0; w < 2; w++) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        fflush(nullptr);
+        writers[w] = fork();
+        if (writers[w] == 0) {
+            close(out[0]);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+            strcpy(highscorer, names[w]);
+            int failures = 0;
+            for (int i = 0; i < saves; i++)
+                if (savescore(scores[w]) != 0 && failures < 255)
+                    failures++;
+            _exit(failures);
+        }
+        close(out[1]);
+        results[w] = out[0];
+    }
+    long reads = 0, bad = 0;
+    int running = 2, failures = 0;
+    while (running > 0) {
+        FILE *file = open_for_reading("highscore.dat");
+        if (file != nullptr) {
+            char bytes[64];
+            std::string got(bytes, fread(bytes, 1, sizeof bytes, file));
+            fclose(file);
+            reads++;
+            if (got != records[0] && got != records[1])
+                bad++;
+        }
+        for (pid_t &pid : writers) {
+            int status;
+            if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+                failures += WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+                pid = 0;
+                running--;
+            }
+        }
+    }
+    for (int r : results) close(r);
+    chmod(".", 0755);
+    printf("two writers in place, %d saves each: %ld reads, %ld cut or mixed, %d saves failed\n",
+           saves, reads, bad, failures);
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(temporaries(), 0);
+}
+
+// A save whose temporary file another writer removed before its rename is written
+// once more under a new name; a second loss is reported.
+TEST(ReplaceFile, AVanishedTemporaryFileIsWrittenOnceMore)
+{
+    const std::string dir = std::string(harness_work_dir()) + "/vanished";
+    std::filesystem::create_directory(dir);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    struct Writer {
+        int calls = 0;
+        int lose;  // the calls that lose their temporary file
+    };
+    auto write = [](FILE *file, const void *context) {
+        Writer *w = (Writer *)context;
+        fputs("content\n", file);
+        if (++w->calls <= w->lose)
+            for (const auto &entry : std::filesystem::directory_iterator("."))
+                if (entry.path().filename().string().find(".new.") != std::string::npos)
+                    unlink(entry.path().c_str());
+        return 0;
+    };
+    Writer once{0, 1};
+    EXPECT_EQ(replace_file("saved", write, &once), SAVE_DONE);
+    EXPECT_EQ(once.calls, 2);
+    Writer always{0, 99};
+    errno = 0;
+    EXPECT_EQ(replace_file("other", write, &always), SAVE_FAILED);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(always.calls, 2);
+    EXPECT_EQ(access("other", F_OK), -1);
+    ASSERT_EQ(chdir(harness_work_dir()), 0);
 }
