@@ -17,8 +17,17 @@ void fw_shutdown()
     run_ended();
 }
 
+static void (*pending_save)() = nullptr;
+
+void save_when_display_lost(void (*save)())
+{
+    pending_save = save;
+}
+
 void display_lost()
 {
+    if (pending_save != nullptr)
+        pending_save();
     write_options();
     fputs("\nError: I lost the connection to the display.\n\n", stderr);
     fflush(stderr);

@@ -4,6 +4,10 @@
 // Frees the images, closes audio, quits SDL and execs the launcher;
 // returns only when the launcher cannot be started.
 void fw_shutdown();
-// The end of a run whose display went away: writes the settings, says so on
-// standard error and ends the process with status 1, touching nothing of SDL's.
+// The end of a run whose display went away: makes the save a screen asked for
+// (save_when_display_lost), writes the settings, says so on standard error and
+// ends the process with status 1, touching nothing of SDL's.
 [[noreturn]] void display_lost();
+// The save that display_lost makes first while a screen holds something unsaved
+// (the name entry, its best score with the name shown); null for none.
+void save_when_display_lost(void (*save)());

@@ -12,6 +12,7 @@
 #include "frame/layout.h"
 #include "frame/screens.h"
 #include "frame/settings.h"
+#include "frame/shutdown.h"
 #include "sound/sound.h"
 #include "highscore/scorefile.h"
 
@@ -110,6 +111,12 @@ static int press(int button)
     }
 }
 
+// A display lost while the name is signed keeps the best score with the name shown.
+static void save_name_shown()
+{
+    savescore(highscore);
+}
+
 int sign_highscore(int who)
 {
     (void)who;
@@ -124,6 +131,7 @@ int sign_highscore(int who)
     committed = 0;
     current = 0;
     redraw = 0;
+    save_when_display_lost(save_name_shown);
 
     ScreenInput in = screen_input(name_entry_mouse, 0);
     for (;;) {
@@ -133,6 +141,7 @@ int sign_highscore(int who)
         if (in.kind == INPUT_QUIT) {
             // A closed window saves what is shown at once and passes the quit on,
             // so that the title ends the program.
+            save_when_display_lost(nullptr);
             savescore(highscore);
             pass_quit_on();
             return SCREEN_BACK;
@@ -147,6 +156,7 @@ int sign_highscore(int who)
     }
 
     playsound(SND_EXPLOSION, CHANNEL_NAME_ENTRY);
+    save_when_display_lost(nullptr);
     savescore(highscore);
     screen_wait(FINISH_MS);
     return SCREEN_BACK;

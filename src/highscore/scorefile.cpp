@@ -61,9 +61,9 @@ int savescore(int value)
     record[19] = (bits >> 24) & 0xFF;
 
     int result = replace_file(score_file, write_record, record);
-    // Not being able to open it is said by nothing, as ever; a save that began
-    // and failed (a full disk, a rename refused) loses a best score, and says so.
-    if (result == SAVE_FAILED)
+    // A failure says nothing, as ever, but for one that the game cannot explain to
+    // the player otherwise: another writer took the temporary file twice running.
+    if (result == SAVE_FAILED && errno == ENOENT)
         fprintf(stderr, "\nWarning: I could not write the high score file:\n%s\nThe error that occured was:\n%s\n\n",
                 score_file, strerror(errno));
     saves_written();

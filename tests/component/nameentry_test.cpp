@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "frame/display.h"
 #include "frame/buttons.h"
 #include "frame/draw.h"
+#include "frame/shutdown.h"
 #include "frame/settings.h"
 #include "highscore/nameentry.h"
 #include "highscore/scorefile.h"
@@ -236,6 +239,52 @@ TEST_F(NameEntryTest, AClosedWindowSavesAtOnceAndIsPassedOn)
     SDL_Event ev;
     ASSERT_EQ(SDL_PollEvent(&ev), 1);
     EXPECT_EQ(ev.type, SDL_QUIT);
+}
+
+// The display lost while the name is signed (Xlib's handler calls display_lost):
+// the best score is saved with the name shown, then the settings, the message and
+// status 1. After the name entry has ended, a lost display saves no score. In a
+// child: display_lost ends the process.
+TEST_F(NameEntryTest, ALostDisplaySavesTheNameShownFirst)
+{
+    for (bool during : {true, false}) {
+        SCOPED_TRACE(during ? "during the name entry" : "after it");
+        unlink("highscore.dat");
+        unlink("fizzwick.dat");
+        fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            int err = open("lost-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, 2);
+            if (during) {
+                harness_set_delay_hook([](Uint32) {});  // no closing of the window here
+                harness_at_time(400, [] { display_lost(); });
+                push_press(BUTTON_RIGHT);
+                push_press(BUTTON_B);
+                push_press(BUTTON_RIGHT);
+                sign_highscore(0);
+            } else {
+                sign({BUTTON_START});
+                unlink("highscore.dat");
+                display_lost();
+            }
+            _exit(0);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(saved_name(), during ? "BC" : "<no record>");
+        EXPECT_EQ(access("fizzwick.dat", F_OK), 0);
+        FILE *err = fopen("lost-stderr.txt", "r");
+        ASSERT_NE(err, nullptr);
+        char text[256] = {};
+        EXPECT_GT(fread(text, 1, sizeof text - 1, err), 0u);
+        fclose(err);
+        EXPECT_STREQ(text, "\nError: I lost the connection to the display.\n\n");
+        unlink("lost-stderr.txt");
+    }
+    unlink("fizzwick.dat");
 }
 
 }  // namespace

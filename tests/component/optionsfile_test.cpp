@@ -3,6 +3,7 @@
 #include "harness.h"
 #include "frame/optionsfile.h"
 #include "frame/settings.h"
+#include <fcntl.h>
 #include <functional>
 #include <csignal>
 #include <sys/resource.h>
@@ -154,16 +155,25 @@ TEST_F(OptionsFile, SaveWritesThroughASymlinkAndKeepsPermissions)
     unlink("elsewhere.dat");
 }
 
+// Missing, or a folder in its place: the read warning with the reason.
 TEST_F(OptionsFile, MissingFileWarnsAndKeepsDefaults)
 {
-    unlink("fizzwick.dat");
-    testing::internal::CaptureStderr();
-    read_options();
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err,
-              "\nWarning: I could not open the options file for read:\n"
-              "fizzwick.dat\nThe error that occured was:\nNo such file or directory\n\n");
-    EXPECT_EQ(current(), (Settings{0, 2, 2, 7, 5}));
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder" : "missing");
+        unlink("fizzwick.dat");
+        if (folder) {
+            ASSERT_EQ(mkdir("fizzwick.dat", 0755), 0);
+        }
+        testing::internal::CaptureStderr();
+        read_options();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err,
+                  std::string("\nWarning: I could not open the options file for read:\n"
+                              "fizzwick.dat\nThe error that occured was:\n") +
+                      (folder ? "Is a directory" : "No such file or directory") + "\n\n");
+        EXPECT_EQ(current(), (Settings{0, 2, 2, 7, 5}));
+        rmdir("fizzwick.dat");
+    }
 }
 
 TEST_F(OptionsFile, FailedWriteWarnsAndKeepsTheOldFileWhole)
@@ -172,6 +182,10 @@ TEST_F(OptionsFile, FailedWriteWarnsAndKeepsTheOldFileWhole)
     // in for it): the write warning, and the old file is untouched.
     write_file("fizzwick.dat", "music=3\n");
     chmod("fizzwick.dat", 0666);
+    // The writer's own file (another user's would be written in place).
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown("fizzwick.dat", 65534, 65534), 0);
+    }
     std::string err;
     EXPECT_EQ(run_unprivileged([] {
                   signal(SIGXFSZ, SIG_IGN);
@@ -191,10 +205,19 @@ TEST_F(OptionsFile, FailedWriteWarnsAndKeepsTheOldFileWhole)
 TEST_F(OptionsFile, EndlessOrSilentSourcesReadAsDefaults)
 {
     ASSERT_EQ(mkfifo("fizzwick.dat", 0666), 0);
-    testing::internal::CaptureStderr();
-    read_options();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(current(), (Settings{0, 2, 2, 7, 5}));
+    // Without a writer, and with one that holds it open and writes nothing (the
+    // alarm ends a test that hangs).
+    for (bool writer : {false, true}) {
+        SCOPED_TRACE(writer ? "FIFO with a writer" : "FIFO");
+        int held = writer ? open("fizzwick.dat", O_RDWR | O_NONBLOCK) : -1;
+        testing::internal::CaptureStderr();
+        alarm(10);
+        read_options();
+        alarm(0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(current(), (Settings{0, 2, 2, 7, 5}));
+        if (held >= 0) close(held);
+    }
     unlink("fizzwick.dat");
 
     if (geteuid() != 0)

@@ -1,5 +1,6 @@
 // highscore.dat's 20-byte record, its damaged forms, failed saves, and the screenshot.
 #include "harness.h"
+#include <filesystem>
 #include "frame/display.h"
 #include "frame/platform.h"
 #include "highscore/scorefile.h"
@@ -104,6 +105,10 @@ TEST_F(ScoreFile, FailedSaveIsSilentReturnsOneAndKeepsTheOldRecord)
         // A read-only file in a writable folder is not replaced behind its back.
         {"read-only file", 0444, [] { return savescore(900); }},
     };
+    // The writer's own file (another user's would be written in place).
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown("highscore.dat", 65534, 65534), 0);
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         chmod("highscore.dat", c.mode);
@@ -138,6 +143,33 @@ TEST_F(ScoreFile, ScreenshotWritesTheScreenAndReplacesTheLastOne)
     testing::internal::CaptureStderr();
     screencapture(screen, "no-such-folder/screenshot.bmp");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // A disk that fills up during the capture (a file size limit stands in for it):
+    // the last screenshot stays whole, silently, and nothing is left beside it.
+    struct stat before;
+    ASSERT_EQ(stat("screenshot.bmp", &before), 0);
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 255, 0));
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        screencapture(screen, "screenshot.bmp");
+        _exit(0);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(status, 0);
+    struct stat after;
+    ASSERT_EQ(stat("screenshot.bmp", &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    shot = SDL_LoadBMP("screenshot.bmp");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(surface_rgb(shot, 10, 10), over_sdl2 ? 0x0000FFu : 0x0000F8u);
+    SDL_FreeSurface(shot);
+    for (const auto &entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().rfind("screenshot.bmp.", 0), std::string::npos);
 }
 
 // What is not a plain file stays as it is, and the game never waits on it: a

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The real binary in a real window, ended by signals: SIGHUP, SIGQUIT, SIGUSR1 and
-# SIGUSR2 at the title (SIGPIPE first, which ends nothing) and SIGTERM while it is
-# still starting end it with status 0 and the settings written, as a closed window
-# does. Under `ulimit -f 0` the save fails with a warning instead of killing it.
+# SIGUSR2 at the title (SIGPIPE first, which ends nothing) end it with status 0 and
+# the settings written, as a closed window does; SIGTERM while it is still starting
+# (one spinning in a library) ends it at once with status 1, the settings file as
+# it was. Under `ulimit -f 0` the save fails with a warning instead of killing it.
 . "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 
@@ -38,20 +39,24 @@ for sig in HUP QUIT USR1 USR2; do
     settings_written || e2e_fail "SIG$sig at the title: the settings were not written: $(cat "$dat")"
 done
 
-# SIGTERM as soon as the program can take it, long before the title. Under an
-# emulator, which catches every signal itself, the window shows that it can.
+# SIGTERM during a start that spins in a library (a joystick device that never
+# ends): the start ends at once with status 1, and the settings file stays as it
+# was. Under an emulator, which catches every signal itself, the start is given
+# a few seconds to get there.
 printf '%s' "$old" >"$dat"
-e2e_start_game --disable-sound
+SDL_JOYSTICK_DEVICE=/dev/zero e2e_start_game --disable-sound
 if e2e_wait_until 5 native; then
     e2e_wait_until 10 catches_term || e2e_fail "the game never caught SIGTERM"
 else
-    e2e_wait_window
+    sleep 5
 fi
+sleep 0.5
+kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the spinning start ended by itself"
 kill -TERM "$E2E_GAME_PID"
 status=0
 e2e_wait_exit 20 || status=$?
-[ $status -eq 0 ] || e2e_fail "SIGTERM during start-up: status $status, not 0"
-settings_written || e2e_fail "SIGTERM during start-up: the settings were not written"
+[ $status -eq 1 ] || e2e_fail "SIGTERM during start-up: status $status, not 1"
+[ "$(cat "$dat")" = "${old%$'\n'}" ] || e2e_fail "SIGTERM during start-up: the settings file changed"
 
 # No file may grow: the save fails with EFBIG and says so (through a FIFO, as
 # standard error may not be a file here); the old file stays, no temporary is left.
