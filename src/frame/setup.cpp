@@ -126,11 +126,89 @@ static void loading_step(int step)
     my_updaterect(screen, bx, by, bar->w, bar->h);
 }
 
+// The sizes the drawing relies on: at most these where the game draws a picture
+// at a fixed size (or the letter strip by its cells), at most the screen's
+// 640 x 480 where it places a picture by its size; the spray textures larger
+// than the largest patch taken from them.
+struct ImageLimit {
+    int first, last;  // image indices
+    int w, h;         // at most
+};
+static const ImageLimit image_limits[] = {
+    /* first              last                    w    h  */
+    { IMG_BACKGROUND,     IMG_BACKGROUND,        SCREEN_W, SCREEN_H },
+    { IMG_BUCKET1,        IMG_BUCKET3_RED,        64,  32 },
+    { IMG_SMALL_BUCKET1,  IMG_SMALL_BUCKET3_RED,  32,  32 },
+    { IMG_BOMB0,          IMG_EXPLOSION2,         32,  32 },
+    { IMG_BOMBER_SAD,     IMG_BOMBER_AMAZED,      32,  64 },
+    { IMG_DROP_UP,        IMG_DROP_LEFT_UP,        8,   8 },
+    { IMG_NUMBER_0,       IMG_NUMBER_9_RED,       32,  32 },
+    // 36 cells, a name of 14 of them across the screen
+    { IMG_LETTERS,        IMG_LETTERS,        36 * (SCREEN_W / 14), SCREEN_H },
+};
+enum { SPRAY_PATCH_MOST = 4 };  // the dots' patches; the drips take 2 x 2
+
+// Why image i of w x h pixels cannot be used (SDL's error text for the message), or null.
+static const char *image_size_refused(int i, long w, long h)
+{
+    static char reason[128];
+    int most_w = SCREEN_W, most_h = SCREEN_H;
+    for (const ImageLimit &limit : image_limits) {
+        if (i >= limit.first && i <= limit.last) {
+            most_w = limit.w;
+            most_h = limit.h;
+        }
+    }
+    if (w > most_w || h > most_h) {
+        snprintf(reason, sizeof reason, "is %ldx%ld pixels, larger than the %dx%d it is drawn at", w, h,
+                 most_w, most_h);
+        return reason;
+    }
+    if (i >= IMG_SPRAY_CYAN && i <= IMG_SPRAY_BLUE && (w <= SPRAY_PATCH_MOST || h <= SPRAY_PATCH_MOST)) {
+        snprintf(reason, sizeof reason, "is %ldx%ld pixels, not larger than the spray's %dx%d patches", w, h,
+                 SPRAY_PATCH_MOST, SPRAY_PATCH_MOST);
+        return reason;
+    }
+    return nullptr;
+}
+
+// The size a PNG's header gives, before anything is decoded (a picture of
+// 20000 x 20000 would be refused only once SDL failed to make room for it);
+// 0 when path is no PNG whose header can be read.
+static int png_header_size(const char *path, long *w, long *h)
+{
+    FILE *file = open_data_file(path, 0);
+    if (file == nullptr)
+        return 0;
+    unsigned char head[24];
+    size_t got = fread(head, 1, sizeof head, file);
+    fclose(file);
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got < sizeof head || memcmp(head, signature, 8) != 0 || memcmp(head + 12, "IHDR", 4) != 0)
+        return 0;
+    *w = (long)head[16] << 24 | (long)head[17] << 16 | (long)head[18] << 8 | head[19];
+    *h = (long)head[20] << 24 | (long)head[21] << 16 | (long)head[22] << 8 | head[23];
+    return 1;
+}
+
+static void image_failure(const char *path, const char *reason)
+{
+    SDL_SetError("%s", reason);
+    file_failure("\nError: I couldn't load a graphics file:", path);
+}
+
 static void load_image(int i)
 {
+    long w, h;
+    const char *refused;
+    if (data_file_ok(image_names[i]) && png_header_size(image_names[i], &w, &h) &&
+        (refused = image_size_refused(i, w, h)) != nullptr)
+        image_failure(image_names[i], refused);
     SDL_Surface *loaded = data_file_ok(image_names[i]) ? IMG_Load(image_names[i]) : nullptr;
     if (loaded == nullptr)
         file_failure("\nError: I couldn't load a graphics file:", image_names[i]);
+    if ((refused = image_size_refused(i, loaded->w, loaded->h)) != nullptr)
+        image_failure(image_names[i], refused);
     images[i] = display_format(loaded);
     if (images[i] == nullptr)
         file_failure("\nError: I couldn't convert a file to the display format:", image_names[i]);
@@ -229,10 +307,17 @@ static Mix_Music *load_music(const char *path)
 
 void seticon()
 {
+    // A missing icon, or one larger than a picture may be, only leaves the window with SDL's own.
+    long w, h;
+    if (png_header_size(icon_name, &w, &h) && (w > SCREEN_W || h > SCREEN_H))
+        return;
     SDL_Surface *icon = data_file_ok(icon_name) ? IMG_Load(icon_name) : nullptr;
-    // A missing icon only leaves the window with SDL's own.
     if (icon == nullptr)
         return;
+    if (icon->w > SCREEN_W || icon->h > SCREEN_H) {
+        SDL_FreeSurface(icon);
+        return;
+    }
     size_t size = (size_t)((icon->w + 7) / 8) * icon->h;
     Uint8 *mask = (Uint8 *)malloc(size);
     if (mask != nullptr) {

@@ -382,3 +382,63 @@ TEST(Setup, BadDataFilesAreRefusedWithTheirReasonAndNoHang)
             unlink(file.c_str());
     }
 }
+
+// Pictures of sizes the drawing cannot take are refused at load with the file and
+// the reason (the start ends with status 1, as for a missing one): a spray texture
+// no larger than the 4 x 4 patches the lettering takes from it (a BMP under the
+// PNG's name: the size the decoder gave), pictures larger than the size they are
+// drawn at, or than the screen (read from the PNG's header: nothing is decoded, so
+// 20000 x 20000 is not taken for a lack of memory).
+TEST(Setup, PicturesOfSizesTheDrawingCannotTakeAreRefused)
+{
+    struct Case {
+        const char *path;
+        int w, h;
+        bool png_header;  // a PNG header alone, else a whole BMP
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"data/images/spray-cyan.png", 4, 4, false,
+         "is 4x4 pixels, not larger than the spray's 4x4 patches"},
+        {"data/images/spray-blue.png", 40, 3, true,
+         "is 40x3 pixels, not larger than the spray's 4x4 patches"},
+        {"data/images/game/bomb/bomb0.png", 33, 32, false, "is 33x32 pixels, larger than the 32x32 it is drawn at"},
+        {"data/images/game/background.png", 8000, 8000, true,
+         "is 8000x8000 pixels, larger than the 640x480 it is drawn at"},
+        {"data/images/title/title.png", 20000, 20000, true,
+         "is 20000x20000 pixels, larger than the 640x480 it is drawn at"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string dir = copy_data_tree();
+        std::string file = dir + "/" + c.path;
+        ASSERT_EQ(access(file.c_str(), F_OK), 0);
+        ASSERT_EQ(unlink(file.c_str()), 0);
+        if (c.png_header) {
+            // Signature and IHDR: width, height, 8 bits, RGB; what follows is never read.
+            unsigned char head[33] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+            for (int k = 0; k < 4; k++) {
+                head[16 + k] = (unsigned char)((unsigned)c.w >> (24 - 8 * k));
+                head[20 + k] = (unsigned char)((unsigned)c.h >> (24 - 8 * k));
+            }
+            head[24] = 8;
+            head[25] = 2;
+            FILE *out = fopen(file.c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            fwrite(head, 1, sizeof head, out);
+            fclose(out);
+        } else {
+            SDL_Surface *picture = SDL_CreateRGBSurface(0, c.w, c.h, 24, 0xff0000, 0xff00, 0xff, 0);
+            ASSERT_NE(picture, nullptr);
+            SDL_FillRect(picture, nullptr, 0x336699);
+            ASSERT_EQ(SDL_SaveBMP(picture, file.c_str()), 0);
+            SDL_FreeSurface(picture);
+        }
+        ProgramRun run = run_fizzwick({"--disable-sound"}, "fizzwick", dir, {}, 10000);
+        EXPECT_EQ(run.status, 1);
+        const std::string message = fatal("I couldn't load a graphics file:", c.path) + c.reason + "\n\n";
+        size_t at = run.err.find("\nError: ");
+        ASSERT_NE(at, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.substr(at), message);
+    }
+}
