@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,12 +229,16 @@ static void load_image(int i)
 static void build_zen_background()
 {
     SDL_Surface *plain = SDL_CreateRGBSurface(0, SCREEN_W, SCREEN_H, 16, 0, 0, 0, 0);
+    if (plain == nullptr)
+        file_failure("\nError: I couldn't make a surface:", "the plain background");
     for (const ZenFill &fill : zen_fills) {
         SDL_Rect rect = {fill.x, fill.y, fill.w, fill.h};
         my_fillrect(plain, &rect, SDL_MapRGB(plain->format, fill.r, fill.g, fill.b));
     }
     zen_background = display_format(plain);
     SDL_FreeSurface(plain);
+    if (zen_background == nullptr)
+        file_failure("\nError: I couldn't convert a surface to the display format:", "the plain background");
 }
 
 static void compute_option_box()
@@ -328,6 +333,26 @@ void seticon()
     SDL_FreeSurface(icon);
 }
 
+// glibc loads the unwinder (libgcc_s) the first time a thread ends by
+// pthread_exit, as SDL's audio thread does when the audio is closed, and aborts
+// when it cannot: done once here, before the images take the memory, so that
+// closing the audio at the end never needs memory it may not get.
+#ifndef __EMSCRIPTEN__
+static void *end_at_once(void *)
+{
+    pthread_exit(nullptr);
+}
+#endif
+
+static void load_thread_exit()
+{
+#ifndef __EMSCRIPTEN__
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, end_at_once, nullptr) == 0)
+        pthread_join(thread, nullptr);
+#endif
+}
+
 void setup()
 {
     if (start_video() < 0) {
@@ -337,6 +362,8 @@ void setup()
     SDL_JoystickOpen(0);
     SDL_ShowCursor(SDL_ENABLE);
 
+    if (use_sound == 1)
+        load_thread_exit();
     open_audio();
 
     // The desktop's size is only known before the first mode is set.
