@@ -344,17 +344,32 @@ static void *end_at_once(void *)
 }
 #endif
 
-static void load_thread_exit()
+// 1 once a thread has ended so; 0 where none could be started (no memory for
+// its stack): then no thread of SDL's may be started either, and sound stays off.
+static int load_thread_exit()
 {
 #ifndef __EMSCRIPTEN__
+    pthread_attr_t small;
+    pthread_attr_init(&small);
+    pthread_attr_setstacksize(&small, 64 << 10);
     pthread_t thread;
-    if (pthread_create(&thread, nullptr, end_at_once, nullptr) == 0)
-        pthread_join(thread, nullptr);
+    int started = pthread_create(&thread, &small, end_at_once, nullptr) == 0;
+    pthread_attr_destroy(&small);
+    if (!started)
+        return 0;
+    pthread_join(thread, nullptr);
 #endif
+    return 1;
 }
 
 void setup()
 {
+    // First, while the memory is there: before SDL and the images take it.
+    if (use_sound == 1 && !load_thread_exit()) {
+        fputs("\nWarning: I could not initialize audio!\nThe Simple DirectMedia error that occured was:\n"
+              "Out of memory\n\n", stderr);
+        use_sound = 0;
+    }
     if (start_video() < 0) {
         sdl_message("\nError: I could not initialize video!");
         exit(1);
@@ -362,8 +377,6 @@ void setup()
     SDL_JoystickOpen(0);
     SDL_ShowCursor(SDL_ENABLE);
 
-    if (use_sound == 1)
-        load_thread_exit();
     open_audio();
 
     // The desktop's size is only known before the first mode is set.
