@@ -6,6 +6,7 @@
 // FIZZWICK_WRITER_SAVES sets the saves of each writer (default 400) and
 // FIZZWICK_KILLS the rounds of the kill test (default 40); more for a long run.
 #include "harness.h"
+#include "frame/optionsfile.h"
 #include "frame/safefile.h"
 #include "frame/settings.h"
 #include "highscore/scorefile.h"
@@ -283,51 +284,54 @@ TEST_F(TwoWriters, InTwoPidNamespacesNoSaveFails)
 }
 
 // Where the folder may not be written, both writers save in place; a reader of
-// ours (the game's own reading of highscore.dat) still never finds the file cut
-// or mixed.
+// ours (the game's own reading) still never finds the file cut or mixed. The two
+// write the options file with settings of their own, so that one content is
+// shorter than the other and a read between the write and the cut would show it.
 TEST_F(TwoWriters, InPlaceSavesAreNeverReadCut)
 {
-    ASSERT_EQ(chmod(".", 0777), 0);
+    std::string contents[2];
+    for (int w = 0; w < 2; w++) {
+        zen = w;
+        write_options();
+        int fd = open("fizzwick.dat", O_RDONLY);
+        char bytes[4096];
+        ssize_t n = read(fd, bytes, sizeof bytes);
+        close(fd);
+        contents[w].assign(bytes, n > 0 ? (size_t)n : 0);
+    }
+    zen = 0;
+    ASSERT_NE(contents[0].size(), contents[1].size());
     // Writable by the writers' user; then the folder is shut.
-    unlink("highscore.dat");
-    int fd = open("highscore.dat", O_WRONLY | O_CREAT | O_EXCL, 0666);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, records[0].data(), 20), 20);
-    close(fd);
-    chmod("highscore.dat", 0666);
+    chmod("fizzwick.dat", 0666);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown("fizzwick.dat", 65534, 65534), 0);
+    }
     ASSERT_EQ(chmod(".", 0555), 0);
 
     const int saves = wanted("FIZZWICK_WRITER_SAVES", 400);
-    int results[2];
     pid_t writers[2];
     for (int w = 0; w < 2; w++) {
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
         fflush(nullptr);
         writers[w] = fork();
         if (writers[w] == 0) {
-            close(out[0]);
             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-            strcpy(highscorer, names[w]);
-            int failures = 0;
+            zen = w;
+            testing::internal::CaptureStderr();
             for (int i = 0; i < saves; i++)
-                if (savescore(scores[w]) != 0 && failures < 255)
-                    failures++;
-            _exit(failures);
+                write_options();
+            _exit(testing::internal::GetCapturedStderr().empty() ? 0 : 1);
         }
-        close(out[1]);
-        results[w] = out[0];
     }
     long reads = 0, bad = 0;
     int running = 2, failures = 0;
     while (running > 0) {
-        FILE *file = open_for_reading("highscore.dat");
+        FILE *file = open_for_reading("fizzwick.dat");
         if (file != nullptr) {
-            char bytes[64];
+            char bytes[4096];
             std::string got(bytes, fread(bytes, 1, sizeof bytes, file));
             fclose(file);
             reads++;
-            if (got != records[0] && got != records[1])
+            if (got != contents[0] && got != contents[1])
                 bad++;
         }
         for (pid_t &pid : writers) {
@@ -339,13 +343,12 @@ TEST_F(TwoWriters, InPlaceSavesAreNeverReadCut)
             }
         }
     }
-    for (int r : results) close(r);
     chmod(".", 0755);
-    printf("two writers in place, %d saves each: %ld reads, %ld cut or mixed, %d saves failed\n",
+    printf("two writers in place, %d saves each: %ld reads, %ld cut or mixed, %d writers warned\n",
            saves, reads, bad, failures);
     EXPECT_EQ(bad, 0);
     EXPECT_EQ(failures, 0);
-    EXPECT_EQ(temporaries(), 0);
+    EXPECT_EQ(access("fizzwick.dat.new", F_OK), -1);
 }
 
 // A save whose temporary file another writer removed before its rename is written
