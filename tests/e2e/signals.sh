@@ -2,7 +2,7 @@
 # The real binary in a real window, ended by signals: SIGHUP, SIGQUIT, SIGUSR1 and
 # SIGUSR2 at the title (SIGPIPE first, which ends nothing) end it with status 0 and
 # the settings written, as a closed window does; SIGTERM while it is still starting
-# (one spinning in a library) ends it at once with status 1, the settings file as
+# (one spinning in Xlib) ends it at once with status 1, the settings file as
 # it was. Under `ulimit -f 0` the save fails with a warning instead of killing it.
 . "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
@@ -39,12 +39,12 @@ for sig in HUP QUIT USR1 USR2; do
     settings_written || e2e_fail "SIG$sig at the title: the settings were not written: $(cat "$dat")"
 done
 
-# SIGTERM during a start that spins in a library (a joystick device that never
-# ends): the start ends at once with status 1, and the settings file stays as it
-# was. Under an emulator, which catches every signal itself, the start is given
-# a few seconds to get there.
+# SIGTERM during a start that spins in a library (Xlib reading a table of compose
+# sequences that never ends, as SDL's video starts): the start ends at once with
+# status 1, and the settings file stays as it was. Under an emulator, which
+# catches every signal itself, the start is given a few seconds to get there.
 printf '%s' "$old" >"$dat"
-SDL_JOYSTICK_DEVICE=/dev/zero e2e_start_game --disable-sound
+XCOMPOSEFILE=/dev/zero e2e_start_game --disable-sound
 if e2e_wait_until 5 native; then
     e2e_wait_until 10 catches_term || e2e_fail "the game never caught SIGTERM"
 else
