@@ -27,15 +27,15 @@ namespace {
 struct Tune {
     const char *const *path;
     const char *openmpt_type;   // start of openmpt123's "Type" value
-    const char *xmp_type;       // start of xmp's "Module type" value
+    const char *xmp_type;       // within xmp's "Module type" value
     int channels;
 };
 const Tune tunes[] = {
     {&title_music_name, "it", "Impulse Tracker", 8},
-    {&highscore_music_name, "mod", "Protracker M.K.", 4},
+    {&highscore_music_name, "mod", "8CHN", 8},
     {&game_music_names[0], "s3m", "Scream Tracker 3", 8},
-    {&game_music_names[1], "mod", "Protracker M.K.", 4},
-    {&game_music_names[2], "mod", "Protracker M.K.", 4},
+    {&game_music_names[1], "mod", "8CHN", 8},
+    {&game_music_names[2], "mod", "8CHN", 8},
 };
 
 std::string repo_path(const char *rel)
@@ -185,7 +185,7 @@ TEST(TuneReaders, OpenmptAndXmpRecogniseTheFormatAndAMinuteOrMore)
         }
         if (xmp) {
             std::string info = run("xmp --load-only " + file);
-            EXPECT_EQ(field(info, "Module type").rfind(t.xmp_type, 0), 0u) << info;
+            EXPECT_NE(field(info, "Module type").find(t.xmp_type), std::string::npos) << info;
             double d = parse_duration(field(info, "Duration"));
             EXPECT_GE(d, 60.0) << info;
             EXPECT_LE(d, 180.0) << info;
@@ -265,7 +265,7 @@ TEST_F(Tunes, EachFadesOutToItsVeryEnd)
 // The last order of a module: the tune's closing pattern.
 int last_order(const std::vector<unsigned char> &b)
 {
-    if (b.size() > 1084 && memcmp(&b[1080], "M.K.", 4) == 0)
+    if (b.size() > 1084 && memcmp(&b[1080], "8CHN", 4) == 0)
         return b[950] - 1;
     bool it = b.size() > 0xC0 && memcmp(&b[0], "IMPM", 4) == 0;
     size_t count = b[0x20] | b[0x21] << 8, at = it ? 0xC0 : 0x60;   // OrdNum, then the orders
@@ -275,62 +275,137 @@ int last_order(const std::vector<unsigned char> &b)
     return last;
 }
 
+// The five tunes in the order start-up loads them into the mixer.
+const char *const *const load_order[5] = {&title_music_name, &highscore_music_name, &game_music_names[0],
+                                          &game_music_names[1], &game_music_names[2]};
+
+// The five, each quoted, in start-up's order, for a capture helper's command line.
+std::string load_order_args()
+{
+    std::string args;
+    for (const char *const *path : load_order)
+        args += " '" + repo_path(*path) + "'";
+    return args;
+}
+
 // A tune change as a player hears it, at the default music volume: the game's
 // screens start a tune once whenever none plays, so the end of one tune and the
-// start of the next meet in SDL's own output (the disk audio driver's file).
+// start of the next meet in SDL's own output (the disk audio driver's file),
+// with all five loaded as start-up loads them.
 // Between them at most 0.1 s may lie under -60 dBFS, and the closing fade is
 // heard to its end. Each pair is a change the game makes: the title and the
-// name-entry tunes start again, the game tunes follow one another.
+// name-entry tunes start again, and a game tune is followed by any of the three,
+// itself included (the game picks the next at random).
 TEST(TuneChange, TheNextTuneFollowsTheFadeWithoutAHoleInTheMixersOutput)
 {
-    struct Change { const char *const *from, *const *to; };
+    struct Change { int from, to; };   // indices into load_order
     const Change changes[] = {
-        {&title_music_name, &title_music_name},         {&highscore_music_name, &highscore_music_name},
-        {&game_music_names[0], &game_music_names[1]},   {&game_music_names[1], &game_music_names[2]},
-        {&game_music_names[2], &game_music_names[0]},
+        {0, 0}, {1, 1}, {2, 2}, {2, 3}, {2, 4}, {3, 2}, {3, 3}, {3, 4}, {4, 2}, {4, 3}, {4, 4},
     };
     const int n = sizeof changes / sizeof changes[0];
     FILE *runs[n];
     std::string raw[n];
     for (int i = 0; i < n; i++) {
         raw[i] = std::string(harness_work_dir()) + "/change" + std::to_string(i) + ".raw";
-        int order = last_order(module_bytes(repo_path(*changes[i].from)));
-        ASSERT_GE(order, 1) << *changes[i].from;
+        int order = last_order(module_bytes(repo_path(*load_order[changes[i].from])));
+        ASSERT_GE(order, 1) << *load_order[changes[i].from];
         std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=11 SDL_DISKAUDIOFILE='" + raw[i] + "' " +
-                          FIZZWICK_TUNE_CHANGE + " '" + repo_path(*changes[i].from) + "' " +
-                          std::to_string(order) + " '" + repo_path(*changes[i].to) + "' " +
-                          std::to_string(DEFAULT_MUSIC_VOLUME * 16) + " 2>/dev/null";
+                          FIZZWICK_TUNE_CHANGE + " " + std::to_string(DEFAULT_MUSIC_VOLUME * 16) + " " +
+                          std::to_string(changes[i].from) + " " + std::to_string(order) + " " +
+                          std::to_string(changes[i].to) + load_order_args() + " 2>/dev/null";
         runs[i] = popen(cmd.c_str(), "r");   // all at once: each takes its last pattern's time
         ASSERT_NE(runs[i], nullptr);
     }
     for (int i = 0; i < n; i++) {
-        SCOPED_TRACE(std::string(*changes[i].from) + " to " + *changes[i].to);
-        long started = -1;
-        if (fscanf(runs[i], "%ld", &started) != 1)
+        SCOPED_TRACE(std::string(*load_order[changes[i].from]) + " to " + *load_order[changes[i].to]);
+        long started = -1, mixed = 0;
+        int mixer_rate = 0;
+        if (fscanf(runs[i], "%ld %d %ld", &started, &mixer_rate, &mixed) != 3)
             started = -1;
         int status = pclose(runs[i]);
         std::vector<unsigned char> bytes = module_bytes(raw[i]);
         unlink(raw[i].c_str());
         ASSERT_EQ(status, 0);
-        ASSERT_GT(started, 22050L);
+        ASSERT_GT(started, (long)mixer_rate);
         const Sint16 *s = (const Sint16 *)bytes.data();
         long frames = (long)bytes.size() / 4;
-        ASSERT_GT(frames, started + 22050L) << "the next tune was not captured";
+        // The file's rate: SDL 1.2 on SDL2 writes it at its device's rate, not the mixer's.
+        int rate = mixer_rate;
+        for (int r : {44100, 48000})
+            if (std::fabs((double)frames / mixed * mixer_rate - r) < std::fabs((double)frames / mixed * mixer_rate - rate))
+                rate = r;
+        started = (long)((double)started * rate / mixer_rate);
+        ASSERT_GT(frames, started + rate) << "the next tune was not captured";
         // 10 ms windows from 1.5 s before the change to 1 s after it.
-        const long win = 220;
-        double longest = 0, run_s = 0, fade_sum = 0;
-        for (long at = started - 33075; at + win <= started + 22050; at += win) {
+        const long win = rate / 100;
+        double longest = 0, run_s = 0, longest50 = 0, run50 = 0, fade_sum = 0, quietest = 0;
+        for (long at = started - rate * 3 / 2; at + win <= started + rate; at += win) {
             double sum = 0;
             for (long k = at * 2; k < (at + win) * 2; k++)
                 sum += (double)s[k] * s[k];
             double level = db(std::sqrt(sum / (2 * win)) / 32768.0);
             run_s = level < -60 ? run_s + 0.01 : 0;
             longest = std::max(longest, run_s);
-            if (at >= started - 11025 - 1102 && at + win <= started - 1102)
+            run50 = level < -50 ? run50 + 0.01 : 0;
+            longest50 = std::max(longest50, run50);
+            quietest = std::min(quietest, level);
+            if (at >= started - rate / 2 - rate / 20 && at + win <= started - rate / 20)
                 fade_sum += sum;
         }
+        printf("   %s to %s: %.2f s under -60 dBFS, %.2f s under -50, quietest 10 ms %.1f dBFS\n",
+               *load_order[changes[i].from], *load_order[changes[i].to], longest, longest50, quietest);
         EXPECT_LE(longest, 0.1) << "s under -60 dBFS at the change";
-        EXPECT_GT(db(std::sqrt(fade_sum / (2 * 11025.0)) / 32768.0), -60.0) << "the fade's last half second is silent";
+        EXPECT_GT(db(std::sqrt(fade_sum / (rate / 2 * 2.0)) / 32768.0), -60.0) << "the fade's last half second is silent";
+    }
+}
+
+// What SDL's disk audio driver captured of one tune, from its first sound to
+// its last: all five loaded in start-up's order before it plays (all = true),
+// or it alone.
+std::vector<Sint16> render_in_mixer(int k, bool all)
+{
+    std::string raw = std::string(harness_work_dir()) + "/voices" + std::to_string(k) + (all ? "all" : "") + ".raw";
+    std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE='" + raw + "' " +
+                      FIZZWICK_RENDER_TUNES + " " + std::to_string(DEFAULT_MUSIC_VOLUME * 16) + " " +
+                      std::to_string(all ? k : 0);
+    for (int i = 0; i < 5; i++)
+        if (all || i == k)
+            cmd += " '" + repo_path(*load_order[i]) + "'";
+    int status = system((cmd + " >/dev/null 2>&1").c_str());
+    std::vector<unsigned char> bytes = module_bytes(raw);
+    unlink(raw.c_str());
+    EXPECT_EQ(status, 0) << cmd;
+    const Sint16 *s = (const Sint16 *)bytes.data();
+    size_t n = bytes.size() / 4 * 2, first = 0, last = n;
+    while (first < n && s[first] == 0)
+        first++;
+    first -= first % 2;   // whole stereo frames
+    while (last > first && s[last - 1] == 0)
+        last--;
+    return std::vector<Sint16>(s + first, s + last);
+}
+
+// The module library keeps one voice count for every module loaded, set by the
+// last one: in the game (start-up loads all five, the title tune first) each
+// tune must still play with its whole band, as it plays alone.
+TEST(TuneVoices, EachTunePlaysInTheGameAsItPlaysAlone)
+{
+    for (int k = 0; k < 5; k++) {
+        const char *name = *load_order[k];
+        SCOPED_TRACE(name);
+        std::vector<Sint16> alone = render_in_mixer(k, false), game = render_in_mixer(k, true);
+        ASSERT_GT(alone.size(), 22050u * 2 * 60) << "a minute or more";
+        size_t n = std::max(alone.size(), game.size());
+        double signal = 0, diff = 0;
+        for (size_t i = 0; i < n; i++) {
+            double a = i < alone.size() ? alone[i] : 0, g = i < game.size() ? game[i] : 0;
+            signal += a * a;
+            diff += (a - g) * (a - g);
+        }
+        double apart = diff > 0 ? 10 * std::log10(diff / signal) : -999;
+        printf("   %s: %zu frames alone, %zu in the game, %s (%.1f dB apart)\n", name, alone.size() / 2,
+               game.size() / 2, diff == 0 && alone.size() == game.size() ? "bit-identical" : "differs", apart);
+        EXPECT_LT(apart, -60.0) << "dB between its render in the game and alone";
     }
 }
 
@@ -423,21 +498,21 @@ std::vector<Bar> lead_bars(const std::vector<unsigned char> &b)
                                   214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
     std::vector<int> orders;
     std::vector<std::vector<int>> pattern_rows;   // per pattern: pitch of each played row
-    if (b.size() > 1084 && memcmp(&b[1080], "M.K.", 4) == 0) {
+    if (b.size() > 1084 && memcmp(&b[1080], "8CHN", 4) == 0) {
         int highest = 0;
         for (int i = 0; i < b[950]; i++)
             orders.push_back(b[952 + i]), highest = std::max(highest, (int)b[952 + i]);
         for (int p = 0; p <= highest; p++) {
             std::vector<int> rows;
             for (int r = 0; r < 64; r++) {
-                const unsigned char *c = &b[1084 + 1024 * p + 16 * r];
+                const unsigned char *c = &b[1084 + 2048 * p + 32 * r];
                 int period = (c[0] & 0x0F) << 8 | c[1], pitch = -1;
                 for (int n = 0; n < 36; n++)
                     if (periods[n] == period)
                         pitch = n;
                 rows.push_back(pitch);
                 bool broke = false;
-                for (int ch = 0; ch < 4; ch++)
+                for (int ch = 0; ch < 8; ch++)
                     broke = broke || (c[4 * ch + 2] & 0x0F) == 0x0D;
                 if (broke)
                     break;
@@ -566,7 +641,9 @@ void check_mod(const std::vector<unsigned char> &b)
                                   428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
                                   214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
     ASSERT_GE(b.size(), 1084u);
-    EXPECT_EQ(memcmp(&b[1080], "M.K.", 4), 0);
+    // Eight channels, as many as the largest module has: the module library
+    // plays every module with the voice count of the last one loaded.
+    EXPECT_EQ(memcmp(&b[1080], "8CHN", 4), 0);
     int len = b[950], highest = 0;
     for (int i = 0; i < 128; i++) {
         highest = std::max(highest, (int)b[952 + i]);
@@ -582,10 +659,10 @@ void check_mod(const std::vector<unsigned char> &b)
             EXPECT_GE(2 * be16(h + 28), 16u) << "sample " << i + 1 << " loop";
         }
     }
-    EXPECT_EQ(b.size(), 1084 + 1024 * (highest + 1) + samples);
+    EXPECT_EQ(b.size(), 1084 + 2048 * (highest + 1) + samples);
     for (int p = 0; p <= highest; p++)
-        for (int cell = 0; cell < 256; cell++) {
-            const unsigned char *c = &b[1084 + 1024 * p + 4 * cell];
+        for (int cell = 0; cell < 512; cell++) {
+            const unsigned char *c = &b[1084 + 2048 * p + 4 * cell];
             int period = (c[0] & 0x0F) << 8 | c[1];
             if (period) {
                 EXPECT_NE(std::find(std::begin(periods), std::end(periods), period), std::end(periods))

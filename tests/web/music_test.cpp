@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,38 @@ static double change_hole(Mix_Music *a, Mix_Music *b)
     }
     return longest;
 }
+
+// A whole play of one tune at the default music volume, until it is reported
+// as ended: its length, and a hash of every sample's bits (the page's memory is
+// too small to keep two whole renders).
+struct Whole {
+    long frames;
+    uint64_t hash;
+    bool operator==(const Whole &o) const { return frames == o.frames && hash == o.hash; }
+};
+
+static Whole render_whole(Mix_Music *music)
+{
+    Whole w = {0, 1469598103934665603ull};   // FNV-1a
+    Mix_VolumeMusic(5 * 16);
+    if (music == nullptr || Mix_PlayMusic(music, 0) != 0)
+        return w;
+    while (Mix_PlayingMusic() && w.frames < (long)LIMIT_SECONDS * RATE) {
+        web_music_render(left, right, BLOCK);
+        for (int i = 0; i < BLOCK; i++)
+            for (float v : {left[i], right[i]}) {
+                uint32_t bits;
+                memcpy(&bits, &v, sizeof bits);
+                w.hash = (w.hash ^ bits) * 1099511628211ull;
+            }
+        w.frames += BLOCK;
+    }
+    return w;
+}
+
+// Start-up's order of loading the five tunes.
+static const char *const load_order[5] = {"bizjung.it", "waterfal.mod", "fdn-arab.s3m", "gluppobe.mod",
+                                          "astraltr.mod"};
 
 int main(int argc, char **argv)
 {
@@ -150,21 +183,40 @@ int main(int argc, char **argv)
     check(Mix_LoadMUS(path) == nullptr, "a missing file gives no music");
     snprintf(path, sizeof path, "%s/sounds/select.wav", data);
     check(Mix_LoadMUS(path) == nullptr, "a WAV file is no tune");
+    // Each tune as the game plays it, all five loaded in start-up's order and
+    // played one after another, is the tune as it plays alone.
+    Mix_Music *loaded[5];
+    for (int k = 0; k < 5; k++) {
+        snprintf(path, sizeof path, "%s/music/%s", data, load_order[k]);
+        loaded[k] = Mix_LoadMUS(path);
+    }
+    for (int k = 0; k < 5; k++) {
+        snprintf(path, sizeof path, "%s/music/%s", data, load_order[k]);
+        Whole in_game = render_whole(loaded[k]);
+        Mix_Music *one = Mix_LoadMUS(path);
+        Whole alone = render_whole(one);
+        Mix_FreeMusic(one);
+        char what[160];
+        snprintf(what, sizeof what, "%s plays with the others loaded as alone (%.1f s, %s)", load_order[k],
+                 (double)alone.frames / RATE, in_game == alone ? "bit-identical" : "differs");
+        check(alone.frames > 60L * RATE && in_game == alone, what);
+    }
+    for (Mix_Music *m : loaded)
+        Mix_FreeMusic(m);
+
     // The changes the game makes: the title and name-entry tunes start again,
-    // the game tunes follow one another.
-    static const char *const changes[][2] = {
-        {"bizjung.it", "bizjung.it"},     {"waterfal.mod", "waterfal.mod"},
-        {"fdn-arab.s3m", "gluppobe.mod"}, {"gluppobe.mod", "astraltr.mod"},
-        {"astraltr.mod", "fdn-arab.s3m"},
+    // and a game tune is followed by any of the three, itself included.
+    static const int changes[][2] = {
+        {0, 0}, {1, 1}, {2, 2}, {2, 3}, {2, 4}, {3, 2}, {3, 3}, {3, 4}, {4, 2}, {4, 3}, {4, 4},
     };
     for (const auto &change : changes) {
         char from[512], to[512], what[160];
-        snprintf(from, sizeof from, "%s/music/%s", data, change[0]);
-        snprintf(to, sizeof to, "%s/music/%s", data, change[1]);
+        snprintf(from, sizeof from, "%s/music/%s", data, load_order[change[0]]);
+        snprintf(to, sizeof to, "%s/music/%s", data, load_order[change[1]]);
         Mix_Music *a = Mix_LoadMUS(from), *b = Mix_LoadMUS(to);
         double hole = a != nullptr && b != nullptr ? change_hole(a, b) : -1;
-        snprintf(what, sizeof what, "%s to %s: %.2f s under -60 dBFS at the change (at most 0.1)", change[0],
-                 change[1], hole);
+        snprintf(what, sizeof what, "%s to %s: %.2f s under -60 dBFS at the change (at most 0.1)",
+                 load_order[change[0]], load_order[change[1]], hole);
         check(hole >= 0 && hole <= 0.1, what);
         Mix_FreeMusic(a);
         Mix_FreeMusic(b);

@@ -1,4 +1,7 @@
-// ProTracker MOD writer (M.K., 4 channels, signed 8-bit samples).
+// MOD writer: a four-channel song in an eight-channel file (8CHN, signed 8-bit
+// samples), channels 5 to 8 left empty. libmikmod keeps one voice count for all
+// the modules loaded, set by the last one loaded; with the game's tunes of eight
+// channels each, none loses half its band to a four-channel MOD loaded after it.
 #include <cmath>
 #include <cstring>
 
@@ -16,6 +19,9 @@ static const int periods[SONG_NOTE_COUNT] = {
 static const char *const foreign_starts[] = {
     "if", "JN", "AMF", "GDM\xFE", "FAR\xFE", "IMPM", "RIFF", "FORM", "OggS", "fLaC", "MThd", "ID3",
 };
+
+// Channels in the file: as many as the largest of the game's modules.
+enum { MOD_FILE_CHANNELS = 8 };
 
 static int8_t to_s8(double v)
 {
@@ -63,6 +69,7 @@ int mod_write(const std::string &path, const Song &s)
         sample_bytes += smp.data.size();
     }
     size_t npat = s.patterns.size();
+    const size_t pattern_bytes = SONG_ROWS * MOD_FILE_CHANNELS * 4;
     // MOD has no header speed or tempo: the first row sets them, in cells left free.
     std::vector<Pattern> pats = s.patterns;
     Pattern &first = pats[s.orders[0]];
@@ -94,7 +101,7 @@ int mod_write(const std::string &path, const Song &s)
         first.cells[r][c].effect = FX_PAN;
         first.cells[r][c].param = s.pan[c] * 255 / 64;
     }
-    std::vector<uint8_t> b(1084 + 1024 * npat + sample_bytes, 0);
+    std::vector<uint8_t> b(1084 + pattern_bytes * npat + sample_bytes, 0);
 
     song_put_text(b, 0, s.title, 20);
     for (size_t i = 0; i < SONG_MAX_SAMPLES; i++) {
@@ -122,13 +129,13 @@ int mod_write(const std::string &path, const Song &s)
     // Entries past the song length stay 0: libmikmod fails on stray ones.
     for (size_t i = 0; i < s.orders.size(); i++)
         b[952 + i] = s.orders[i];
-    memcpy(&b[1080], "M.K.", 4);
+    memcpy(&b[1080], "8CHN", 4);
 
     for (size_t p = 0; p < npat; p++)
         for (int r = 0; r < SONG_ROWS; r++)
             for (int c = 0; c < 4; c++) {
                 const Cell &cell = pats[p].cells[r][c];
-                size_t at = 1084 + 1024 * p + 16 * r + 4 * c;
+                size_t at = 1084 + pattern_bytes * p + 4 * MOD_FILE_CHANNELS * r + 4 * c;
                 int period = cell.note < SONG_NOTE_COUNT ? periods[cell.note] : 0;
                 int fx = mod_effect(cell);
                 if (fx < 0)
@@ -139,7 +146,7 @@ int mod_write(const std::string &path, const Song &s)
                 b[at + 3] = fx & 0xFF;
             }
 
-    size_t at = 1084 + 1024 * npat;
+    size_t at = 1084 + pattern_bytes * npat;
     for (const Sample &smp : s.samples)
         for (double v : smp.data)
             b[at++] = (uint8_t)to_s8(v);
