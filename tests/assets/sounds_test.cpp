@@ -134,19 +134,21 @@ TEST_F(SoundFiles, LengthsFitTheGamesTiming)
     }
 }
 
-// A loudness order that a listener hears: menu blips and the spray under the
-// splashes and jingles, those under the explosions, the fuse quietest of all;
-// every peak at -3 dBFS or lower, so mixes keep their headroom.
+// A loudness order over each whole file: menu blips and the spray under the
+// splashes, those under the jingles, the fuse quietest of all; the explosions,
+// loud at their start and then a long fall, sit low in it (their loudest moment
+// is held below the rewards' further down); every peak at -3 dBFS or lower, so
+// mixes keep their headroom.
 struct Level {
     int sound;
     double rms_db;
 };
 const Level levels[] = {
-    {SND_FUSE, -28},      {SND_SELECT, -24},     {SND_SPRAY, -24},    {SND_CAN_SHAKE, -22},
-    {SND_CONFIRM, -21},   {SND_SPLASH1, -18},    {SND_SPLASH2, -18},  {SND_SPLASH3, -18},
-    {SND_SPLASH4, -18},   {SND_SPLASH5, -18},    {SND_SPLASH6, -18},  {SND_SPLASH7, -18},
-    {SND_SPLASH8, -18},   {SND_ONEUP, -16},      {SND_LEVEL8, -16},   {SND_HIGHSCORE, -16},
-    {SND_EXPLOSION, -15}, {SND_BIGEXPLOSION, -12},
+    {SND_FUSE, -28},      {SND_SELECT, -24},      {SND_SPRAY, -24},    {SND_BIGEXPLOSION, -22.5},
+    {SND_CAN_SHAKE, -22}, {SND_CONFIRM, -21},     {SND_EXPLOSION, -21}, {SND_SPLASH1, -18},
+    {SND_SPLASH2, -18},   {SND_SPLASH3, -18},     {SND_SPLASH4, -18},  {SND_SPLASH5, -18},
+    {SND_SPLASH6, -18},   {SND_SPLASH7, -18},     {SND_SPLASH8, -18},  {SND_ONEUP, -16},
+    {SND_LEVEL8, -16},    {SND_HIGHSCORE, -16},
 };
 static_assert(sizeof levels / sizeof levels[0] == SND_COUNT, "one level per sound");
 
@@ -201,6 +203,28 @@ TEST_F(SoundFiles, RewardsAreLouderThanTheSplashes)
         Wav w = read_wav(repo_path(sound_names[sound]));
         ASSERT_TRUE(w.ok) << sound_names[sound] << ": " << w.error;
         EXPECT_GE(db(loudest(w.samples, w.rate / 5)), splashes + 3.0) << sound_names[sound];
+    }
+}
+
+// Winning sounds louder than losing: the loudest 100 ms of each reward (the
+// bonus bucket, the level-8 fanfare, passing the best) at least 1 dB above
+// those of either explosion, the big one of a miss included.
+TEST_F(SoundFiles, RewardsAreLouderThanTheExplosions)
+{
+    double blasts = -200;
+    for (int sound : {SND_EXPLOSION, SND_BIGEXPLOSION}) {
+        Wav w = read_wav(repo_path(sound_names[sound]));
+        ASSERT_TRUE(w.ok) << sound_names[sound] << ": " << w.error;
+        double loudest_db = db(loudest(w.samples, w.rate / 10));
+        printf("   %s: loudest 100 ms %.1f dBFS\n", sound_names[sound], loudest_db);
+        blasts = std::max(blasts, loudest_db);
+    }
+    for (int sound : {SND_ONEUP, SND_LEVEL8, SND_HIGHSCORE}) {
+        Wav w = read_wav(repo_path(sound_names[sound]));
+        ASSERT_TRUE(w.ok) << sound_names[sound] << ": " << w.error;
+        double loudest_db = db(loudest(w.samples, w.rate / 10));
+        printf("   %s: loudest 100 ms %.1f dBFS\n", sound_names[sound], loudest_db);
+        EXPECT_GE(loudest_db, blasts + 1.0) << sound_names[sound];
     }
 }
 
@@ -291,6 +315,88 @@ TEST_F(SoundFiles, SplashesAreMostlyWaterNotTone)
     }
 }
 
+// The power spectrum of s[from, from + len), zero-padded to 2048 points
+// (10.8 Hz apart at 22050 Hz), one-sided: bin k lies at k * rate / 2048 Hz.
+std::vector<double> power_spectrum(const std::vector<int> &s, size_t from, size_t len)
+{
+    const int n = 2048;
+    std::vector<double> p(n / 2);
+    for (int k = 0; k < n / 2; k++) {
+        double re = 0, im = 0;
+        for (size_t i = 0; i < len && from + i < s.size(); i++) {
+            re += s[from + i] * std::cos(2 * M_PI * k * i / n);
+            im -= s[from + i] * std::sin(2 * M_PI * k * i / n);
+        }
+        p[k] = re * re + im * im;
+    }
+    return p;
+}
+
+// Of all the energy of s, the share that lies outside +-50 Hz of the strongest
+// spectral peak of each 10 ms window: noise, not a tone.
+double share_off_the_peak(const std::vector<int> &s, int rate)
+{
+    size_t win = rate / 100;
+    double off = 0, all = 0;
+    for (size_t at = 0; at + win <= s.size(); at += win) {
+        std::vector<double> p = power_spectrum(s, at, win);
+        size_t peak = std::max_element(p.begin(), p.end()) - p.begin();
+        double total = 0, near = 0;
+        for (size_t k = 0; k < p.size(); k++) {
+            total += p[k];
+            if (std::fabs(((double)k - (double)peak) * rate / 2048.0) <= 50.0)
+                near += p[k];
+        }
+        double energy = 0;
+        for (size_t i = at; i < at + win; i++)
+            energy += (double)s[i] * s[i];
+        if (total > 0) {
+            off += energy * (1 - near / total);
+            all += energy;
+        }
+    }
+    return all > 0 ? off / all : 0;
+}
+
+// The spectral centroid (Hz) of the 10 ms window of s starting at from_ms.
+double centroid(const std::vector<int> &s, int rate, int from_ms)
+{
+    std::vector<double> p = power_spectrum(s, (size_t)rate * from_ms / 1000, rate / 100);
+    double sum = 0, weighted = 0;
+    for (size_t k = 0; k < p.size(); k++)
+        sum += p[k], weighted += p[k] * k * rate / 2048.0;
+    return sum > 0 ? weighted / sum : 0;
+}
+
+// A splash sounds as water poured into a bucket: mostly noise (60% or more of
+// its energy off each 10 ms window's strongest peak, where the bubble's note
+// would sit), through a band that falls (the centroid of its 40-50 ms at most
+// 70% of its first 10 ms). The measure tells a tone from noise: a steady sine
+// has most of its energy at its peak, white noise little.
+TEST_F(SoundFiles, SplashesAreNoiseThroughAFallingBand)
+{
+    std::vector<int> sine(5512), noise(5512);
+    uint32_t x = 12345;
+    for (size_t i = 0; i < sine.size(); i++) {
+        sine[i] = (int)(10000 * std::sin(2 * M_PI * 880.0 * i / 22050));
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        noise[i] = (int)(x % 20001) - 10000;
+    }
+    EXPECT_LT(share_off_the_peak(sine, 22050), 0.4);
+    EXPECT_GT(share_off_the_peak(noise, 22050), 0.9);
+    for (int lvl = 1; lvl <= 8; lvl++) {
+        SCOPED_TRACE("splash" + std::to_string(lvl));
+        Wav w = read_wav(repo_path(sound_names[SND_SPLASH1 + lvl - 1]));
+        ASSERT_TRUE(w.ok) << w.error;
+        double share = share_off_the_peak(w.samples, w.rate);
+        double first = centroid(w.samples, w.rate, 0), later = centroid(w.samples, w.rate, 40);
+        printf("   splash%d: %.0f%% of the energy off the peaks; centroid %.0f Hz at 0-10 ms, %.0f Hz at 40-50 ms "
+               "(%.0f%% lower)\n", lvl, 100 * share, first, later, 100 * (1 - later / first));
+        EXPECT_GE(share, 0.6) << "share of the energy off each window's strongest peak";
+        EXPECT_LE(later, 0.7 * first) << "Hz, the centroid at 40-50 ms against the first 10 ms";
+    }
+}
+
 // The fuse is cut off and restarted every 225 ms while bombs fall: from its
 // first sample to past 225 ms it must crackle at an even level, or the restarts
 // pulse.
@@ -316,35 +422,29 @@ TEST_F(SoundFiles, FuseCracklesEvenlyThroughItsFirst225Ms)
     EXPECT_GT(crest(w), 1.8 * crest(spray));
 }
 
-// The pitch of s[from, to) in Hz, by the strongest autocorrelation between
-// 300 and 2000 Hz.
+// The pitch of s[from, to) in Hz, by autocorrelation between 300 and 2000 Hz:
+// the shortest lag whose peak comes within 80% of the strongest, since a tone's
+// two and three periods correlate about as well as its one.
 double pitch(const std::vector<int> &s, size_t from, size_t to, int rate)
 {
-    int best_lag = 0;
-    double best = -1;
-    for (int lag = rate / 2000; lag <= rate / 300; lag++) {
-        double sum = 0;
+    int lo = rate / 2000, hi = rate / 300;
+    std::vector<double> ac(hi + 2);
+    for (int lag = lo - 1; lag <= hi + 1; lag++)
         for (size_t i = from; i + lag < to; i++)
-            sum += (double)s[i] * s[i + lag];
-        if (sum > best) {
-            best = sum;
-            best_lag = lag;
-        }
-    }
+            ac[lag] += (double)s[i] * s[i + lag];
+    double best = *std::max_element(ac.begin() + lo, ac.begin() + hi + 1);
+    int lag = lo;
+    while (lag < hi && !(ac[lag] >= 0.8 * best && ac[lag] >= ac[lag - 1] && ac[lag] >= ac[lag + 1]))
+        lag++;
     // A parabola through the neighbours places the peak between samples.
-    auto at = [&](int lag) {
-        double sum = 0;
-        for (size_t i = from; i + lag < to; i++)
-            sum += (double)s[i] * s[i + lag];
-        return sum;
-    };
-    double l = at(best_lag - 1), c = best, r = at(best_lag + 1);
+    double l = ac[lag - 1], c = ac[lag], r = ac[lag + 1];
     double shift = (l - r) / (2 * (l - 2 * c + r));
-    return rate / (best_lag + shift);
+    return rate / (lag + shift);
 }
 
 // A catch's splash rings a note that climbs the scale with the level, so a
-// change of level is heard: each on an equal-tempered note, each higher.
+// change of level is heard: each on an equal-tempered note, each higher,
+// heard where the bubble rings after the water (70-140 ms).
 TEST_F(SoundFiles, SplashesRingAScaleLevelByLevel)
 {
     double prev = 0;
@@ -352,7 +452,7 @@ TEST_F(SoundFiles, SplashesRingAScaleLevelByLevel)
         SCOPED_TRACE("splash" + std::to_string(lvl));
         Wav w = read_wav(repo_path(sound_names[SND_SPLASH1 + lvl - 1]));
         ASSERT_TRUE(w.ok) << w.error;
-        double f = pitch(w.samples, w.rate * 30 / 1000, w.rate * 100 / 1000, w.rate);
+        double f = pitch(w.samples, w.rate * 70 / 1000, w.rate * 140 / 1000, w.rate);
         double note = 69 + 12 * std::log2(f / 440.0);
         EXPECT_NEAR(note, std::round(note), 0.3) << f << " Hz";
         EXPECT_GT(f, prev * 1.05);

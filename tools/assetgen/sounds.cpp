@@ -8,13 +8,15 @@
 
 static const int RATE = 22050;
 // Whole-file RMS of each effect in dB, a loudness order from the quiet fuse and
-// menu blips up to the big explosion, and the peak each may reach: -3 dBFS at
-// most, lower for the two that sound together over the music at the loudest
-// moment of the game (fuse and big explosion), so that mix stays below full scale.
+// menu blips up to the rewards, and the peak each may reach: -3 dBFS at most,
+// lower for the two that sound together over the music at the loudest moment of
+// the game (fuse and big explosion), so that mix stays below full scale. The
+// explosions are short and loud at their start: their loudest 100 ms stand level
+// with a splash's and under every reward's, so winning sounds louder than losing.
 struct Loudness { int sound; double rms_db, ceiling; };
 static const Loudness loudness[] = {
     {SND_SELECT, -24, 0.69},     {SND_CONFIRM, -21, 0.69},   {SND_FUSE, -28, 0.27},
-    {SND_EXPLOSION, -15, 0.69},  {SND_BIGEXPLOSION, -12, 0.52},
+    {SND_EXPLOSION, -21, 0.69},  {SND_BIGEXPLOSION, -22.5, 0.52},
     {SND_SPLASH1, -18, 0.69},    {SND_SPLASH2, -18, 0.69},   {SND_SPLASH3, -18, 0.69},
     {SND_SPLASH4, -18, 0.69},    {SND_SPLASH5, -18, 0.69},   {SND_SPLASH6, -18, 0.69},
     {SND_SPLASH7, -18, 0.69},    {SND_SPLASH8, -18, 0.69},
@@ -110,29 +112,35 @@ static void bubble(Wave &w, double at, double f, double amp, double ring_s)
     }
 }
 
-// A splash for level 1 to 8: the slap of water, a short burst of noise through
-// resonances that fall as the splash opens out, then a bubble that rises onto a
-// note of the major scale, one step a level, so a change of level is heard, and
-// a smaller bubble an octave above it.
+// A splash for level 1 to 8: water poured into a bucket. For its first 70 ms
+// noise through three broad bands whose centres fall by two octaves, the
+// splash opening out as it lands, with a bright spray over its first 20 ms; then
+// a bubble that rises onto a note of the major scale, one step a level, so a
+// change of level is heard, and a smaller bubble an octave above it. The noise
+// carries most of the energy; the bubbles ring as it dies away.
 static Wave make_splash(int lvl, Rng &r)
 {
     static const int scale_notes[8] = {72, 74, 76, 77, 79, 81, 83, 84};
-    double f = midi_hz(scale_notes[lvl - 1]);
-    Wave w = synth_silence(0.26, RATE);
-    // Three resonances of the splash, each falling by more than an octave.
-    static const double from_hz[3] = {4400, 2900, 1800}, to_hz[3] = {1900, 1300, 800};
+    static const double from_hz[3] = {6000, 4500, 3200}, to_hz[3] = {1500, 1100, 800};
     static const double gains[3] = {0.6, 0.8, 0.7};
+    const double water_s = 0.07;
+    double f = midi_hz(scale_notes[lvl - 1]);
+    Wave w = synth_silence(0.26, RATE), water = synth_silence(water_s, RATE);
     for (int k = 0; k < 3; k++) {
-        Wave burst = synth_silence(0.10, RATE);
-        synth_noise(burst, RATE, 0.0, 0.10, 1.0, 0.002, 60, 9000, 5000, 0, r);
-        synth_bandpass(burst, RATE, from_hz[k], to_hz[k], 5.0);
-        for (size_t i = 0; i < burst.size(); i++)
-            w[i] += gains[k] * burst[i];
+        Wave band = synth_silence(water_s, RATE);
+        synth_noise(band, RATE, 0.0, water_s, 1.0, 0.002, 30, 9000, 5000, 0, r);
+        synth_bandpass(band, RATE, from_hz[k], to_hz[k], 1.5);
+        for (size_t i = 0; i < band.size(); i++)
+            water[i] += gains[k] * band[i];
     }
-    // A hiss of spray over the top, fading faster than the body.
-    synth_noise(w, RATE, 0.0, 0.08, 0.12, 0.001, 30, 9000, 6000, 3000, r);
-    bubble(w, 0.012, f, 0.14, 0.10);
-    bubble(w, 0.10, f * 2.0, 0.08, 0.05);
+    synth_noise(water, RATE, 0.0, 0.02, 0.12, 0.001, 30, 9000, 6000, 3000, r);
+    // Rounded peaks keep the noise's level without the leveller flattening them.
+    synth_saturate(water, 3.0);
+    synth_fade_ends(water, RATE, 0.0, 0.008);   // it dies away under the bubble, no step
+    for (size_t i = 0; i < water.size(); i++)
+        w[i] += 0.3 * water[i];
+    bubble(w, 0.05, f, 0.12, 0.10);
+    bubble(w, 0.14, f * 2.0, 0.035, 0.05);
     synth_release(w, RATE, 0.001, 0.05);
     return w;
 }
@@ -228,8 +236,11 @@ int write_sounds(const std::string &root)
     waves[SND_FUSE] = make_fuse(r);
     waves[SND_EXPLOSION] = make_explosion(r);
     waves[SND_BIGEXPLOSION] = make_bigexplosion(r);
+    // The splashes draw their own noise, so the sounds after them keep theirs
+    // whatever a splash takes.
+    Rng splash_noise = rng_seed(0x5A1A5EEDu);
     for (int lvl = 1; lvl <= 8; lvl++)
-        waves[SND_SPLASH1 + lvl - 1] = make_splash(lvl, r);
+        waves[SND_SPLASH1 + lvl - 1] = make_splash(lvl, splash_noise);
     waves[SND_ONEUP] = make_oneup();
     waves[SND_LEVEL8] = make_level8();
     waves[SND_HIGHSCORE] = make_highscore();
