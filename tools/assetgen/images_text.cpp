@@ -265,11 +265,12 @@ cairo_t *draw_text_image(int index)
     case IMG_GAME_OVER: return notice(440, 84, "GAME OVER", 7, GOLD_TOP, RED_LOW);
     case IMG_PRESS_FIRE: return prompt(260, 32, "PRESS FIRE", 3, GOLD_TOP, GOLD_LOW);
     case IMG_PRESS_ESCAPE: return prompt(300, 32, "PRESS ESCAPE", 3, GOLD_TOP, GOLD_LOW);
-    // Deep paints: the wall is mid-bright, so each must be clearly darker to read
-    // on it (a contrast of 3:1 or more against the wall's mean colour).
-    case IMG_SPRAY_CYAN: return spray({0.00, 0.29, 0.36}, 0xc1a0c1a0u);
+    // Deep paints: the wall is mid-bright (relative luminance about 0.31), so
+    // each must be far darker to read on it as text does (4.5:1 or more, a
+    // relative luminance of 0.03 or less), each keeping its hue.
+    case IMG_SPRAY_CYAN: return spray({0.00, 0.19, 0.236}, 0xc1a0c1a0u);
     case IMG_SPRAY_BLACK: return spray({0.05, 0.05, 0.08}, 0xb1acb1acu);
-    case IMG_SPRAY_BLUE: return spray({0.10, 0.15, 0.72}, 0xb10eb10eu);
+    case IMG_SPRAY_BLUE: return spray({0.066, 0.099, 0.475}, 0xb10eb10eu);
     case IMG_HIGHSCORE_TITLE: return highscore_title();
     case IMG_LETTERS: return letters();
     default: return nullptr;
