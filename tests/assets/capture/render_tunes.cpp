@@ -26,8 +26,9 @@ int main(int argc, char **argv)
             fprintf(stderr, "cannot load %s: %s\n", argv[3 + i], Mix_GetError());
             return 1;
         }
-    Mix_PlayMusic(tunes[atoi(argv[2])], 0);
+    // The volume first: the mixer starts the tune at it, so no block is mixed louder.
     Mix_VolumeMusic(atoi(argv[1]));
+    Mix_PlayMusic(tunes[atoi(argv[2])], 0);
     // The disk driver runs free, so even a three-minute tune ends in seconds.
     for (Uint32 t0 = SDL_GetTicks(); Mix_PlayingMusic(); SDL_Delay(5))
         if (SDL_GetTicks() - t0 > 120000) {
