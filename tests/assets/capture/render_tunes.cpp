@@ -26,7 +26,10 @@ int main(int argc, char **argv)
             fprintf(stderr, "cannot load %s: %s\n", argv[3 + i], Mix_GetError());
             return 1;
         }
-    // The volume first: the mixer starts the tune at it, so no block is mixed louder.
+    // Some silence first, so the tune starts inside the file on either flavour (its
+    // first sound is then found, whatever the device's start), and the volume
+    // first: the mixer starts the tune at it, so no block is mixed louder.
+    SDL_Delay(200);
     Mix_VolumeMusic(atoi(argv[1]));
     Mix_PlayMusic(tunes[atoi(argv[2])], 0);
     // The disk driver runs free, so even a three-minute tune ends in seconds.
@@ -35,6 +38,8 @@ int main(int argc, char **argv)
             fprintf(stderr, "the tune did not end\n");
             return 1;
         }
+    // SDL 1.2 on SDL2 hands the tune's last blocks to its device later: let them reach the file.
+    SDL_Delay(300);
     Mix_CloseAudio();
     SDL_Quit();
     return 0;
