@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "frame/asset_paths.h"
 #include "frame/assets.h"
 #include "frame/buttons.h"
 #include "frame/display.h"
