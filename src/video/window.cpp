@@ -236,6 +236,14 @@ static SDL_Surface *picture_to_carry()
     return SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
 }
 
+// FIZZWICK_FULLSCREEN=sdl (the handheld port): SDL 1.2 on SDL2 shows a full screen
+// of the picture's own size itself, fitted to the panel by its own scaling.
+static bool sdl_fits_full_screen()
+{
+    const char *value = getenv("FIZZWICK_FULLSCREEN");
+    return value != nullptr && strcmp(value, "sdl") == 0 && on_sdl2();
+}
+
 // The size of the mode that shows the picture: a window of it at scale, or a full
 // screen of the picture's own size (scale 1) or of the desktop's (the largest
 // scale that fits).
@@ -249,7 +257,8 @@ static void mode_size(int fullscreen, int *scale, int *w, int *h)
     *scale = 1;
     *w = SCREEN_W;
     *h = SCREEN_H;
-    if (scales_own_window() && !offers_game_mode() && desktop_w >= SCREEN_W && desktop_h >= SCREEN_H) {
+    if (scales_own_window() && !offers_game_mode() && !sdl_fits_full_screen() && desktop_w >= SCREEN_W &&
+        desktop_h >= SCREEN_H) {
         *scale = largest_scale(desktop_w, desktop_h);
         *w = desktop_w;
         *h = desktop_h;
