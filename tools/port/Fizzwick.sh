@@ -105,9 +105,6 @@ cd "$CONFDIR" || exit 1
 $FIZZWICK_PORT_RUNNER "$game" --fullscreen
 status=$?
 
-if command -v pm_finish >/dev/null 2>&1; then
-    pm_finish
-elif [ -n "$keys" ]; then
-    kill "$keys" 2>/dev/null
-fi
+command -v pm_finish >/dev/null 2>&1 && pm_finish
+[ -n "$keys" ] && kill "$keys" 2>/dev/null
 exit $status
