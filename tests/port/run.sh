@@ -52,8 +52,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # --- The firmware-like roots: Debian 11 with SDL2 and what it needs ---
 # The firmwares' SDL2 draws through the GPU's GL; Mesa's software GL stands in for
 # it, so that SDL2 scales as a device's renderer does (SDL2 2.0.14's software
-# renderer has no smoothing).
-root_packages=libsdl2-2.0-0,libgl1,libglx-mesa0,libgl1-mesa-dri
+# renderer has no smoothing). libudev, which SDL2 loads for its pads, is on every
+# firmware (without it SDL2 2.0.14 crashes quitting its joysticks when none is there).
+root_packages=libsdl2-2.0-0,libudev1,libgl1,libglx-mesa0,libgl1-mesa-dri
 make_root() {  # DEBARCH DIR
     local debarch=$1 dir=$2 key
     key=$( { echo "$debarch $suite $root_packages"; cat "$cache/$suite.list"; } | sha256sum | cut -d' ' -f1)
@@ -216,7 +217,7 @@ for arch in $arches; do
         shot=$shots/$name-title.png
         if ! wait_for 90 title_shown; then
             fail "$name: no title as a ${pw}x${ph} picture at ($x, $y) (error $(picture_error "$shot" "$expected" $pw $ph $x $y))"
-            cat "$work/script.log"
+            cat "$work/script.log" "$work/ports/fizzwick/conf/log.txt"
             pkill -KILL -P "$script_pid" || true
             kill -KILL "$script_pid" 2>/dev/null; wait "$script_pid" 2>/dev/null || true; script_pid=
             stop_xvfb
@@ -250,14 +251,47 @@ for arch in $arches; do
         grep -q SIGTERM "$work/gptokeyb.log" 2>/dev/null || fail "$name: the stub sent no SIGTERM"
         grep -q pm_finish "$work/pm_finish.log" 2>/dev/null || fail "$name: pm_finish was not called"
         grep -q mod "$work/mod.log" 2>/dev/null || fail "$name: the firmware's mod file was not read"
-        grep -q 'vpad: pressed button 1' "$work/script.log" || fail "$name: the virtual pad pressed nothing"
         conf=$work/ports/fizzwick/conf
+        grep -q 'vpad: pressed button 1' "$conf/log.txt" || fail "$name: the virtual pad pressed nothing (or no log.txt)"
         [ -s "$conf/fizzwick.dat" ] || fail "$name: conf/ holds no fizzwick.dat"
         echo "conf/: $(cd "$conf" && ls | tr '\n' ' ')"
         if [ "$failures" -gt 0 ]; then
-            echo "--- script and game output:"; cat "$work/script.log"
+            echo "--- script and game output:"; cat "$work/script.log" "$conf/log.txt"
         fi
     done
+
+    # Started by hand (over ssh): no port system, the device's own uname, a second
+    # start that finds conf/ as the first left it; SIGTERM straight to the game.
+    name=$arch-by-hand
+    echo "== $name"
+    rm -rf "$work/ports" && mkdir -p "$work/ports" "$work/by-hand"
+    (cd "$work/ports" && busybox unzip -q "$out/fizzwick.zip")
+    printf '#!/bin/sh\necho %s\n' "$([ "$arch" = aarch64 ] && echo aarch64 || echo armv7l)" >"$work/by-hand/uname"
+    chmod +x "$work/by-hand/uname"
+    read -r pw ph x y filter <<<"$(rule 640 480)"
+    expected=$work/expected-640-480.png
+    conf=$work/ports/fizzwick/conf
+    start_xvfb 640x480
+    for run in 1 2; do
+        env -i PATH="$work/by-hand:$bb" HOME="$work" XDG_DATA_HOME="$work/nothing" DISPLAY="$DISPLAY" \
+            SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy FIZZWICK_PORT_RUNNER="$(command -v $emulator) -L $root" \
+            busybox sh "$work/ports/Fizzwick.sh" >"$work/script.log" 2>&1 &
+        script_pid=$!
+        shot=$shots/$name-$run-title.png
+        wait_for 90 title_shown || fail "$name, run $run: no title"
+        [ $run -eq 1 ] && touch "$conf/data/from-the-first-run"
+        status=0
+        pkill -TERM -P "$script_pid" || fail "$name, run $run: no game to end"
+        wait_for 30 sh -c "! kill -0 $script_pid 2>/dev/null" || { fail "$name: SIGTERM did not end the game"; pkill -KILL -P "$script_pid"; }
+        wait "$script_pid" || status=$?
+        script_pid=
+        [ "$status" -eq 0 ] || fail "$name, run $run: status $status"
+        [ -s "$conf/fizzwick.dat" ] || fail "$name, run $run: conf/ holds no fizzwick.dat"
+    done
+    [ -f "$conf/data/from-the-first-run" ] || fail "$name: the second start copied data/ again"
+    [ ! -e "$conf/log.txt" ] || fail "$name: started by hand, the game's output went to a file"
+    stop_xvfb
+    echo "two runs: status 0, conf/: $(cd "$conf" && ls | tr '\n' ' ')"
 done
 echo "== Port test took $(( $(date +%s) - started )) s; screenshots in $shots"
 if [ "$failures" -gt 0 ]; then

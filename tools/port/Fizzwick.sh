@@ -102,7 +102,12 @@ command -v pm_platform_helper >/dev/null 2>&1 && pm_platform_helper "$game"
 
 cd "$CONFDIR" || exit 1
 # FIZZWICK_PORT_RUNNER is set by the port's test alone (the emulator that runs it).
-$FIZZWICK_PORT_RUNNER "$game" --fullscreen
+# Under the port system nobody sees a terminal: what the game says goes to conf/log.txt.
+if [ -n "$controlfolder" ]; then
+    $FIZZWICK_PORT_RUNNER "$game" --fullscreen >"$CONFDIR/log.txt" 2>&1
+else
+    $FIZZWICK_PORT_RUNNER "$game" --fullscreen
+fi
 status=$?
 
 command -v pm_finish >/dev/null 2>&1 && pm_finish
