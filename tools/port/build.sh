@@ -17,6 +17,7 @@
 #   FIZZWICK_PORT_CACHE   sysroots, sources and built libraries (default ~/.cache/fizzwick-port)
 #   FIZZWICK_PORT_ARCHES  the architectures (default "aarch64 armhf")
 #   FIZZWICK_APT_SOURCES  apt sources file(s) to find the mirror in (default the machine's)
+#   FIZZWICK_PORT_LIBS_ONLY  set: the sysroots and libraries alone (tools/port/bench.sh)
 #   JOBS                  parallel jobs (default 2)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -48,12 +49,14 @@ aptdir=$cache/apt
 mkdir -p "$aptdir/lists/partial" "$aptdir/cache/archives/partial"
 tools/port/apt-sources.sh "$suite" bookworm >"$aptdir/sources.list.new"
 tools/port/apt-sources.sh trixie | grep '^deb-src' >>"$aptdir/sources.list.new"
+echo "# architectures: arm64 armhf amd64" >>"$aptdir/sources.list.new"  # a change updates the lists
 grep "^deb .* $suite main" "$aptdir/sources.list.new" >"$cache/$suite.list"
 touch "$aptdir/status"
 apt_options=(-o "Dir::Etc::SourceList=$aptdir/sources.list" -o Dir::Etc::SourceParts=/dev/null
     -o "Dir::State::Lists=$aptdir/lists" -o "Dir::State::status=$aptdir/status"
     -o "Dir::Cache=$aptdir/cache" -o Debug::NoLocking=1 -o APT::Sandbox::User=root
-    -o APT::Architecture=arm64 -o APT::Architectures::=arm64 -o APT::Architectures::=armhf)
+    -o APT::Architecture=arm64 -o APT::Architectures::=arm64 -o APT::Architectures::=armhf
+    -o APT::Architectures::=amd64)
 if ! cmp -s "$aptdir/sources.list.new" "$aptdir/sources.list" || [ ! -f "$aptdir/updated" ]; then
     mv "$aptdir/sources.list.new" "$aptdir/sources.list"
     apt-get "${apt_options[@]}" -q update
@@ -105,16 +108,18 @@ make_sysroot() {  # ARCH (Debian's) DIR
 # before any sysroot's, and would tie every program to GLIBC_2.34.
 make_drivers() {  # TRIPLET SYSROOT DIR
     local triplet=$1 sysroot=$2 dir=$3
-    local gccdir version
+    local gccdir
     gccdir=$(dirname "$("$triplet-gcc" -print-libgcc-file-name)")
-    version=$("$triplet-gcc" -dumpversion)
-    local cxxinc=/usr/$triplet/include/c++/$version
+    # The compiler's own C++ headers, in its order (a cross compiler's and the
+    # native one's sit in different places).
+    local cxxinc
+    cxxinc=$("$triplet-g++" -xc++ -E -v - </dev/null 2>&1 |
+             sed -n '/search starts here:/,/End of search/p' | grep 'c++' | sed 's/^ */-isystem /' | tr '\n' ' ')
     mkdir -p "$dir"
     local common="--sysroot=$sysroot -B$sysroot/usr/lib/$triplet/ -L$sysroot/usr/lib/$triplet -Wl,-rpath-link,$sysroot/usr/lib/$triplet"
     local cinc="-isystem $gccdir/include -isystem $sysroot/usr/include/$triplet -isystem $sysroot/usr/include"
     printf '#!/bin/sh\nexec %s -nostdinc %s %s "$@"\n' "$triplet-gcc" "$cinc" "$common" >"$dir/cc"
-    printf '#!/bin/sh\nexec %s -nostdinc -isystem %s -isystem %s -isystem %s %s %s "$@"\n' "$triplet-g++" \
-        "$cxxinc" "$cxxinc/$triplet" "$cxxinc/backward" "$cinc" "$common" >"$dir/c++"
+    printf '#!/bin/sh\nexec %s -nostdinc %s %s %s "$@"\n' "$triplet-g++" "$cxxinc" "$cinc" "$common" >"$dir/c++"
     chmod +x "$dir/cc" "$dir/c++"
 }
 
@@ -201,12 +206,14 @@ for arch in $arches; do
     case $arch in
         aarch64) debarch=arm64 triplet=aarch64-linux-gnu ;;
         armhf) debarch=armhf triplet=arm-linux-gnueabihf ;;
+        x86_64) debarch=amd64 triplet=x86_64-linux-gnu ;;  # for tools/port/bench.sh's x86-64 column
         *) echo "unknown architecture $arch (aarch64 or armhf)" >&2; exit 2 ;;
     esac
     sysroot=$cache/sysroot-$debarch
     make_sysroot "$debarch" "$sysroot"
     make_drivers "$triplet" "$sysroot" "$cache/drivers-$arch"
     build_libraries "$triplet" "$sysroot" "$cache/drivers-$arch" "$cache/libs-$arch"
+    [ -n "${FIZZWICK_PORT_LIBS_ONLY:-}" ] && continue
     build_game "$arch" "$sysroot" "$cache/drivers-$arch" "$cache/libs-$arch" "$out/build-$arch"
 
     stage=$cache/libs-$arch
@@ -222,6 +229,7 @@ for arch in $arches; do
     done
 done
 flock -u 9
+[ -n "${FIZZWICK_PORT_LIBS_ONLY:-}" ] && exit 0
 
 # The licences of what the port brings along, from the Debian packages' own records.
 for pkg in sdl12-compat sdl-mixer1.2 sdl-image1.2 libmikmod; do
