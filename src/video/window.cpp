@@ -241,7 +241,7 @@ static SDL_Surface *picture_to_carry()
 static bool sdl_fits_full_screen()
 {
     const char *value = getenv("FIZZWICK_FULLSCREEN");
-    return value != nullptr && strcmp(value, "sdl") == 0 && on_sdl2();
+    return value != nullptr && strcmp(value, "sdl") == 0 && runs_on_sdl2();
 }
 
 // The size of the mode that shows the picture: a window of it at scale, or a full
