@@ -176,11 +176,42 @@ picture_colours() {  # SHOT PW PH X Y
 title_shown() { shoot "$shot" && [ "$(awk -v e="$(picture_error "$shot" "$expected" $pw $ph $x $y)" 'BEGIN { print (e != "" && e < 0.03) }')" = 1 ]; }
 game_shown() { shoot "$shot" && [ "$(awk -v e="$(picture_error "$shot" "$expected" $pw $ph $x $y)" 'BEGIN { print (e != "" && e > 0.15) }')" = 1 ]; }
 
+# The ELF check refuses what a firmware with glibc 2.30 could not load: Debian 12's
+# own ARM libstdc++ (GLIBC_2.3x, GLIBCXX_3.4.30), a library the port lacks, and a
+# file of the other architecture.
+echo "== tools/port/check-elf.sh on faulty copies of the port"
+check_refuses() {  # WHAT FILE-IN-PORT SOURCE PATTERN
+    rm -rf "$work/bad" && cp -r "$out/port" "$work/bad"
+    cp "$3" "$work/bad/$2"
+    if tools/port/check-elf.sh "$work/bad" >/dev/null 2>"$work/check.txt"; then
+        fail "check-elf.sh passed $1"
+    elif ! grep -q "$4" "$work/check.txt"; then
+        fail "check-elf.sh did not say why it refused $1: $(grep FAIL "$work/check.txt")"
+    else
+        echo "refused $1: $(grep -m 1 "$4" "$work/check.txt")"
+    fi
+}
+check_refuses "Debian 12's libstdc++" fizzwick/libs.aarch64/libstdc++.so.6 \
+    /usr/aarch64-linux-gnu/lib/libstdc++.so.6 'needs GLIBCXX_3.4.30'
+check_refuses "Debian 12's libstdc++ (glibc)" fizzwick/libs.aarch64/libstdc++.so.6 \
+    /usr/aarch64-linux-gnu/lib/libstdc++.so.6 'needs GLIBC_2.3[4-9]'
+check_refuses "an aarch64 library among the armhf ones" fizzwick/libs.armhf/libSDL_mixer-1.2.so.0 \
+    "$out/port/fizzwick/libs.aarch64/libSDL_mixer-1.2.so.0" 'built for AArch64, not armhf'
+rm -f "$work/bad/fizzwick/libs.armhf/libmikmod.so.3"
+cp "$out/port/fizzwick/libs.armhf/libSDL_mixer-1.2.so.0" "$work/bad/fizzwick/libs.armhf/"
+tools/port/check-elf.sh "$work/bad" >/dev/null 2>"$work/check.txt" && fail "check-elf.sh passed a missing libmikmod"
+grep -q 'needs libmikmod.so.3, neither bundled' "$work/check.txt" || fail "check-elf.sh did not name the missing libmikmod"
+tools/port/check-elf.sh "$out/port" >"$work/min_glibc" 2>/dev/null || fail "check-elf.sh refused the port itself"
+grep -q "\"min_glibc\": \"$(cat "$work/min_glibc")\"" "$out/port/fizzwick/port.json" ||
+    fail "port.json's min_glibc is not the check's $(cat "$work/min_glibc")"
+rm -rf "$work/bad"
+
 started=$(date +%s)
 for arch in $arches; do
     case $arch in
         aarch64) debarch=arm64 emulator=qemu-aarch64 ;;
         armhf) debarch=armhf emulator=qemu-arm ;;
+        *) echo "unknown architecture $arch (aarch64 or armhf)" >&2; exit 2 ;;
     esac
     root=$cache/testroot-$debarch
     make_root "$debarch" "$root"
