@@ -75,6 +75,7 @@
 
 #include "bot.h"
 #include "frame/asset_paths.h"
+#include "frame/dice.h"
 #include "frame/buttons.h"
 #include "frame/assets.h"
 #include "frame/draw.h"
@@ -319,7 +320,7 @@ static int run_play(const char *record_path, bool short_run, bool rle_backdrop, 
     }
     if (rle_backdrop)
         background_copy = images[IMG_BACKGROUND];  // the slow path erase used to take
-    srandom(SEED);
+    dice_seed(SEED);
     // Out of reach, so the game ends without the name entry.
     highscore = INT_MAX;
     bot_reset();

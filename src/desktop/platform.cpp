@@ -74,6 +74,11 @@ void watch_display(int watching)
     dlclose(xlib);
 }
 
+unsigned fresh_seed()
+{
+    return SDL_GetTicks();
+}
+
 void screen_wait(int ms)
 {
     SDL_Delay((Uint32)ms);

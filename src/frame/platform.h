@@ -14,6 +14,9 @@
 // Turns keys into the console's buttons and key repeat off; called by setup once
 // video is up.
 void install_controls();
+// The seed of the game's dice at the end of start-up: the desktop's tick count;
+// the browser mixes in the time of day, its ticks being nearly the same every load.
+unsigned fresh_seed();
 // Waits ms (more than 0) between two steps of a screen: a screen's pass, the
 // lettering's strokes, the explosion's frames. The desktop sleeps; the browser
 // hands the page its turn (drawing, sound, keys) for that long.

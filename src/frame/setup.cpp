@@ -1,6 +1,7 @@
 // Start-up: SDL, joystick, audio, video mode, icon, and every asset behind the loading bar.
 #include "frame/setup.h"
 #include "frame/assets.h"
+#include "frame/dice.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
@@ -414,5 +415,5 @@ void setup()
             game_musics[k] = load_music(game_music_names[k]);
     }
 
-    srandom(SDL_GetTicks());
+    dice_seed(fresh_seed());
 }

@@ -1,10 +1,9 @@
 // The bomber and levels: waves, the bomber's walk and cadence, level rise and fall.
 #include "game/bomber.h"
 
-#include <cstdlib>
-
 #include "frame/buttons.h"
 #include "frame/assets.h"
+#include "frame/dice.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
@@ -128,9 +127,9 @@ void move_bomber()
     bomber.xm_time -= 1;
     if (bomber.xm_time <= 0) {
         do
-            bomber.xm = ((rand() % 8) - 4) * 2 * lv;
+            bomber.xm = ((dice_rand() % 8) - 4) * 2 * lv;
         while (bomber.xm == 0);
-        bomber.xm_time = (rand() % (10 * lv)) + 5;
+        bomber.xm_time = (dice_rand() % (10 * lv)) + 5;
     }
 }
 
@@ -224,9 +223,9 @@ void draw_flying_number()
 {
     if (flying_size == 0 || game_over != 0)
         return;
-    int r = rand() % 128 + 128;
-    int g = rand() % 128 + 128;
-    int b = rand() % 128 + 128;
+    int r = dice_rand() % 128 + 128;
+    int g = dice_rand() % 128 + 128;
+    int b = dice_rand() % 128 + 128;
     reserve_rects(7);
     draw_flying_numbers(players[player].level - 1, flying_size, r, g, b);
 }

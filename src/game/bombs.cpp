@@ -1,9 +1,8 @@
 // Bombs and water drops: the pools, the fall, the catch and the splash.
 #include "game/bombs.h"
 
-#include <cstdlib>
-
 #include "frame/assets.h"
+#include "frame/dice.h"
 #include "frame/display.h"
 #include "frame/draw.h"
 #include "frame/layout.h"
@@ -44,8 +43,8 @@ void adddrop(int dx, int dy, int xm)
             d->x = dx;
             d->y = dy;
             d->xm = xm;
-            d->ym = -2 - (rand() % 6);
-            d->life = (rand() % 15) + 30;
+            d->ym = -2 - (dice_rand() % 6);
+            d->life = (dice_rand() % 15) + 30;
             return;
         }
     }
@@ -55,7 +54,7 @@ void adddrop(int dx, int dy, int xm)
 void addsplash(int sx, int sy)
 {
     for (int i = 0; i < 8; i++) {
-        int c = (rand() % 32) - 16;
+        int c = (dice_rand() % 32) - 16;
         adddrop(sx + c, sy, c / 6);
     }
 }
@@ -181,7 +180,7 @@ void draw_bombs()
             continue;
         int img = IMG_BOMB0;
         if ((frame + i) % 2 != 0)
-            img = IMG_BOMB1 + rand() % 3;
+            img = IMG_BOMB1 + dice_rand() % 3;
         SDL_Rect r = {(Sint16)bombs[i].x, (Sint16)bombs[i].y, 32, 32};
         SDL_Rect pushed = r;
         my_blit(images[img], nullptr, screen, &r);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <cstring>
 #include <cstdlib>
+#include "frame/dice.h"
 #include "frame/buttons.h"
 #include "frame/assets.h"
 #include "frame/display.h"
@@ -95,7 +96,7 @@ int spraytext(const char *text, int y, int image, int scale)
         int g = glyph_of((unsigned char)text[i]);
         for (int s = 0; g >= 0 && s < GRAFFITI_STROKES && graffiti[g][s][0] != -1; s++) {
             const int *k = graffiti[g][s];
-            int j = rand() % 6;  // the whole stroke sags by the same few pixels
+            int j = dice_rand() % 6;  // the whole stroke sags by the same few pixels
             sprayline(cx + k[0] * scale, y + k[1] * scale + j,
                       cx + k[2] * scale, y + k[3] * scale + j, image);
         }
@@ -177,8 +178,8 @@ void sprayline(int x1, int y1, int x2, int y2, int image)
 static void stamp_patch(int image, int px, int py, int size)
 {
     SDL_Surface *paint = images[image];
-    int sx = rand() % (paint->w - size);
-    int sy = rand() % (paint->h - size);
+    int sx = dice_rand() % (paint->w - size);
+    int sy = dice_rand() % (paint->h - size);
     SDL_Rect src = make_rect(sx, sy, size, size);
     SDL_Rect dst = make_rect(px, py, size, size);
     my_blit(paint, &src, screen, &dst);
@@ -188,24 +189,24 @@ static void stamp_patch(int image, int px, int py, int size)
 void spraydot(int dx, int dy, int image)
 {
     // The target's x and y are drawn before the source's.
-    int tx = dx + rand() % 3;
-    int ty = dy + rand() % 4;
+    int tx = dx + dice_rand() % 3;
+    int ty = dy + dice_rand() % 4;
     stamp_patch(image, tx, ty, 4);  // every dot shows the moment it is made
 
     spray_count++;
     if (spray_count % 3 == 0 && !quick_spray)
         screen_wait(DOT_MS);
 
-    if (rand() % 10 == 0)
+    if (dice_rand() % 10 == 0)
         add_spraydrip(tx, ty, image);
     handle_spraydrips();
 }
 
 void add_spraydrip(int dx, int dy, int image)
 {
-    SprayDrip *drip = &spraydrips[rand() % MAX_SPRAYDRIPS];  // a running drip is replaced
+    SprayDrip *drip = &spraydrips[dice_rand() % MAX_SPRAYDRIPS];  // a running drip is replaced
     drip->alive = 1;
-    drip->life = 5 + rand() % 10;
+    drip->life = 5 + dice_rand() % 10;
     drip->image = image;
     drip->x = dx;
     drip->y = dy;

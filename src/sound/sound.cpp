@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "frame/assets.h"
+#include "frame/dice.h"
 #include "frame/layout.h"
 #include "frame/platform.h"
 #include "frame/settings.h"
@@ -153,7 +154,7 @@ void keep_tune_playing(Mix_Music *tune)
 void keep_game_tune_playing()
 {
     if (no_tune_playing())
-        start_tune(game_musics[rand() % GAME_MUSIC_COUNT]);
+        start_tune(game_musics[dice_rand() % GAME_MUSIC_COUNT]);
 }
 
 void halt_music()

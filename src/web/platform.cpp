@@ -2,6 +2,7 @@
 // runs its own blocking loop; built with ASYNCIFY, each sleep hands the browser
 // its turn to draw, play sound and deliver keys.
 #include "frame/platform.h"
+#include "frame/dice.h"
 #include "input/controls.h"
 #include "input/gamepad.h"
 #include "frame/optionsfile.h"
@@ -96,6 +97,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_pad_axis(int axis, int value)
     send_event(&event);
 }
 
+// The browser test reads the dice the game draws from, and holds them to glibc's
+// sequence for a seed.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_dice_rand()
+{
+    return dice_rand();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_dice_seed(unsigned seed)
+{
+    dice_seed(seed);
+}
+
 static int started = 0;  // the settings have been read and may be written
 
 // Called by the page when it is closed or reloaded: the settings are written, as
@@ -113,11 +126,6 @@ void install_controls()
     // whenever its joystick flag is set, and every press would arrive twice.
     SDL_JoystickEventState(SDL_IGNORE);
     gamepad_setup_standard();
-    // emscripten's libc keeps rand(), which the game draws from, apart from
-    // srandom(); SDL_GetTicks() is nearly the same here on every load, so the
-    // time of day makes each load a game of its own.
-    unsigned seed = SDL_GetTicks() ^ (unsigned)EM_ASM_INT({ return (Date.now() * 1000 + performance.now() * 1000) >>> 0; });
-    srand(seed);
     // Keys come through web_key, so SDL's own key handling stays off
     // (the page sets doNotCaptureKeyboard) and nothing repeats. The music joins
     // the mixer's audio output, which Mix_OpenAudio has opened by now.
@@ -129,6 +137,13 @@ void install_controls()
 
 void watch_display(int)
 {
+}
+
+unsigned fresh_seed()
+{
+    // SDL_GetTicks() is nearly the same here on every load, so the time of day
+    // makes each load a game of its own.
+    return SDL_GetTicks() ^ (unsigned)EM_ASM_INT({ return (Date.now() * 1000 + performance.now() * 1000) >>> 0; });
 }
 
 // Every wait ends a pass of a screen's loop, which has read the input queued before

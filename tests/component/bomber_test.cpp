@@ -5,6 +5,7 @@
 
 #include "game_fixtures.h"
 #include "frame/asset_paths.h"
+#include "frame/dice.h"
 #include "frame/draw.h"
 #include "frame/assets.h"
 #include "frame/display.h"
@@ -87,7 +88,7 @@ TEST_F(BomberTest, FramesBetweenBombsForEveryLevel)
 
 TEST_F(BomberTest, SevenSpeedsAndHoldTimesPerLevel)
 {
-    srand(12345);
+    dice_seed(12345);
     for (int lv = 1; lv <= 8; lv++) {
         SCOPED_TRACE("level " + std::to_string(lv));
         players[0].level = lv;
@@ -134,7 +135,7 @@ TEST_F(BomberTest, PinnedAtAWallUntilASpeedLeadsAway)
     bomber.go = 1;
     wave.bombs_left = 10;
     for (int seed = 1; seed < 200; seed++) {
-        srand(seed);
+        dice_seed(seed);
         bomber.x = 40;
         bomber.xm = -16;
         bomber.xm_time = 30;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game_fixtures.h"
+#include "frame/dice.h"
 #include "frame/buttons.h"
 #include "bot.h"
 #include "input/controls.h"
@@ -135,7 +136,7 @@ TEST_F(VersusTest, SteeredBomberDropsOnTheLevelsCadence)
 TEST_F(VersusTest, CatchesNeverMakeABestScoreAndNoNameEntryFollows)
 {
     highscore = 3;
-    srand(2);
+    dice_seed(2);
     bot_playing = 1;
     bot_fire = 1;
     int beaten = 0;

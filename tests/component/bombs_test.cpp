@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game_fixtures.h"
+#include "frame/dice.h"
 #include "frame/draw.h"
 #include "frame/settings.h"
 #include "frame/asset_paths.h"
@@ -74,14 +75,14 @@ TEST_F(BombsTest, LateCatchWithThreeBucketsScoresAndStillSetsOffTheMiss)
     width[0] = 2;
     bomb_landing_at(210, 432);
     bombs[1] = {1, 500, 200};  // another bomb elsewhere, untouched
-    srand(11);
+    dice_seed(11);
     fall_bombs();
     EXPECT_EQ(bombs[0].alive, 0);
     EXPECT_EQ(players[0].score, 1);
     EXPECT_EQ(explode_the_bombs, 1);
     // The splash leaves from below the stack, y 448, around the bomb's centre; each
     // drop draws its offset, then its rise, then its life, and flies out by offset / 6.
-    srand(11);
+    dice_seed(11);
     int thrown = 0;
     bool truncated = false;  // a negative offset whose speed rounds toward zero
     for (const Drop &d : drops) {
@@ -89,9 +90,9 @@ TEST_F(BombsTest, LateCatchWithThreeBucketsScoresAndStillSetsOffTheMiss)
             continue;
         SCOPED_TRACE("drop " + std::to_string(thrown));
         thrown++;
-        int c = rand() % 32 - 16;
-        int ym = -2 - rand() % 6;
-        int life = rand() % 15 + 30;
+        int c = dice_rand() % 32 - 16;
+        int ym = -2 - dice_rand() % 6;
+        int life = dice_rand() % 15 + 30;
         EXPECT_EQ(d.y, 448);
         EXPECT_EQ(d.x, 226 + c);
         EXPECT_EQ(d.xm, c / 6);
@@ -198,11 +199,11 @@ TEST_F(BombsTest, FullPoolsAddNothingAndDrawNoRandomNumbers)
         EXPECT_NE(b.x, 999);
     for (int i = 0; i < MAX_DROPS; i++)
         adddrop(100, 100, 0);
-    srand(7);
-    int next = rand();
-    srand(7);
+    dice_seed(7);
+    int next = dice_rand();
+    dice_seed(7);
     adddrop(300, 300, 1);
-    EXPECT_EQ(rand(), next);
+    EXPECT_EQ(dice_rand(), next);
     for (const Drop &d : drops)
         EXPECT_NE(d.x, 300);
 }

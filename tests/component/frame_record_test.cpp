@@ -15,6 +15,7 @@
 
 #include "harness.h"
 #include "bot.h"
+#include "frame/dice.h"
 #include "frame/buttons.h"
 #include "frame/settings.h"
 #include "game/bombs.h"
@@ -127,7 +128,7 @@ std::vector<std::string> record_game(int mode, unsigned seed, std::function<void
     frames = 0;
     seen_pushes = -1;
     hash = 0;
-    srand(seed);
+    dice_seed(seed);
     harness_set_delay_hook([](Uint32 ms) {
         if (harness_push_count() != seen_pushes) {  // hash only what a push may have changed
             seen_pushes = harness_push_count();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "frame/dice.h"
 #include "frame/buttons.h"
 #include "bot.h"
 #include "frame/draw.h"
@@ -29,7 +30,7 @@ TEST(GameDirtyList, LevelEightWithTheBot)
     bot_name = nullptr;
     bot_leave_at_game_over = 0;
     highscore = 1 << 30;
-    srand(8);
+    dice_seed(8);
     harness_set_time_limit(4u * 3600 * 1000);
 
     static std::vector<Sample> samples;

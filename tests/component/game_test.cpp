@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_fixtures.h"
+#include "frame/dice.h"
 #include "frame/buttons.h"
 #include "bot.h"
 #include "frame/asset_paths.h"
@@ -144,11 +145,11 @@ TEST_F(GameLoopTest, LightFramesLast45MsAndAHeldFrameIsNotStretched)
 TEST_F(GameLoopTest, TunesFollowOneAnotherAndStopWithTheGame)
 {
     music_volume = 5;
-    srand(4);
+    dice_seed(4);
     for (int i = 0; i < 3; i++)
-        rand();  // the first frame colours the level digit before it picks a tune
-    int first = rand() % 3;
-    srand(4);
+        dice_rand();  // the first frame colours the level digit before it picks a tune
+    int first = dice_rand() % 3;
+    dice_seed(4);
     play_game(GAME_ONE_PLAYER, [&](int n) {
         if (n == 3)
             harness_music_ended();
@@ -486,7 +487,7 @@ TEST_F(GameLoopTest, AFrameWithEveryPoolFullPushesAllItsRectangles)
 // Whole games with the bot at the buttons.
 TEST_F(GameLoopTest, BotBeatsTheBestEarnsABucketAndSignsTheScore)
 {
-    srand(3);
+    dice_seed(3);
     highscore = 500;
     bot_playing = 1;
     bot_fire = 1;
@@ -519,7 +520,7 @@ TEST_F(GameLoopTest, SeededBotGamesRefuseNoRectangle)
     use_sound = 0;
     bot_playing = bot_fire = bot_leave_at_game_over = 1;
     bot_name = nullptr;
-    srand(20261222);
+    dice_seed(20261222);
     static int most_bombs, most_drops;
     most_bombs = most_drops = 0;
     play_game(GAME_ONE_PLAYER, [](int n) {
@@ -544,7 +545,7 @@ TEST_F(GameLoopTest, SeededBotGamesRefuseNoRectangle)
     bot_reset();
     bot_name = nullptr;
     highscore = 1 << 30;
-    srand(7);
+    dice_seed(7);
     play_game(GAME_TWO_PLAYERS, [](int n) { bot_miss = n >= 300; }, true);
     EXPECT_EQ(game_over, 1);
     EXPECT_EQ(dirty_refusals, 0);
@@ -552,7 +553,7 @@ TEST_F(GameLoopTest, SeededBotGamesRefuseNoRectangle)
 
 TEST_F(GameLoopTest, BotReachesLevel8)
 {
-    srand(5);
+    dice_seed(5);
     bot_playing = 1;
     bot_fire = 1;
     bot_stop_at_level = 8;

@@ -6,6 +6,7 @@
 
 #include "game_fixtures.h"
 #include "frame/assets.h"
+#include "frame/dice.h"
 #include "frame/display.h"
 #include "frame/buttons.h"
 #include "frame/draw.h"
@@ -169,10 +170,10 @@ TEST_F(PauseTest, EffectsHaltedOnEntryOnlyWithSoundOn)
 TEST_F(PauseTest, ANewRandomTuneStartsWhenTheMusicEnds)
 {
     music_volume = 6;
-    srand(1234);
-    const int first = rand() % 3;
-    const int second = rand() % 3;
-    srand(1234);
+    dice_seed(1234);
+    const int first = dice_rand() % 3;
+    const int second = dice_rand() % 3;
+    dice_seed(1234);
     // No music at entry: a tune starts after the first pass; it ends during the
     // third wait and the next one starts in that same pass.
     harness_on_delay(3, [] { harness_music_ended(); });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "frame/dice.h"
 #include "frame/buttons.h"
 
 #include "frame/asset_paths.h"
@@ -205,7 +206,7 @@ TEST_F(Spray, TextIsCentredOnTheDisplay)
 
 TEST_F(Spray, DotTakesItsRandomNumbersInOrderAndDripsFromItsCorner)
 {
-    // Replays rand from the same seed: target x, target y, source x, source y,
+    // Replays the dice from the same seed: target x, target y, source x, source y,
     // then one in ten starts a drip (slot, life) that at once takes its first step.
     Uint32 magenta = SDL_MapRGB(screen->format, 255, 0, 255);
     SDL_Surface *paint = images[IMG_SPRAY_BLUE];
@@ -214,12 +215,12 @@ TEST_F(Spray, DotTakesItsRandomNumbersInOrderAndDripsFromItsCorner)
         SDL_FillRect(screen, nullptr, magenta);
         for (SprayDrip &d : spraydrips)
             d.alive = 0;
-        srand(seed);
-        int tx = 200 + rand() % 3, ty = 150 + rand() % 4;
-        int sx = rand() % (paint->w - 4), sy = rand() % (paint->h - 4);
-        bool drip = rand() % 10 == 0;
-        int slot = drip ? rand() % 16 : -1, life = drip ? 5 + rand() % 10 : 0;
-        srand(seed);
+        dice_seed(seed);
+        int tx = 200 + dice_rand() % 3, ty = 150 + dice_rand() % 4;
+        int sx = dice_rand() % (paint->w - 4), sy = dice_rand() % (paint->h - 4);
+        bool drip = dice_rand() % 10 == 0;
+        int slot = drip ? dice_rand() % 16 : -1, life = drip ? 5 + dice_rand() % 10 : 0;
+        dice_seed(seed);
         spraydot(200, 150, IMG_SPRAY_BLUE);
 
         int running = 0;

@@ -4,6 +4,7 @@
 // a title item at 3x.
 #include "harness.h"
 #include "bot.h"
+#include "frame/dice.h"
 #include "frame/pointer.h"
 #include "frame/buttons.h"
 #include "frame/assets.h"
@@ -154,7 +155,7 @@ TEST_F(ScaledWindow, EveryWindowPixelIsItsGamePixelAfterEveryFrame)
         harness_reset();  // the record of pushes is black again, until the game's first
         bot_reset();
         bot_name = nullptr;
-        srand(17);
+        dice_seed(17);
         int frames = 0;
         long game_pixels = 0, window_pixels = window_pixels_pushed;
         std::string first_bad;

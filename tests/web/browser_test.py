@@ -516,10 +516,16 @@ def main():
         for _ in range(2):
             browser.reload()
             page.wait_for([title], "title for the random draws")
-            draws.append(browser.evaluate("[Module._rand(), Module._rand(), Module._rand()]"))
+            draws.append(browser.evaluate("[Module._web_dice_rand(), Module._web_dice_rand(), Module._web_dice_rand()]"))
         if draws[0] == draws[1]:
             raise Failure("two loads drew the same numbers: %s" % draws[0])
         log("   first draws %s, then %s" % tuple(draws))
+        # The game's dice give glibc's numbers for glibc's seed here too.
+        fixed = browser.evaluate("Module._web_dice_seed(12345); "
+                                 "[0, 0, 0, 0, 0, 0].map(() => Module._web_dice_rand() % 128)")
+        if fixed != [71, 21, 109, 59, 97, 80]:
+            raise Failure("srand(12345)'s six draws %% 128 are %s, not glibc's 71 21 109 59 97 80" % fixed)
+        log("   seed 12345: %s" % fixed)
 
         log("== without IndexedDB, then with a full local storage, then without any storage")
         for script, words, problem in (
