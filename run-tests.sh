@@ -4,7 +4,7 @@
 # asset, packaging, benchmark guard and end-to-end under Xvfb), prints the
 # frame-cost benchmark's table, then builds again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs the component tests,
-# and last fuzzes the two file readers briefly (tests/fuzz/run.sh).
+# and last fuzzes the three file readers briefly (tests/fuzz/run.sh).
 #   ./run-tests.sh              everything
 #   ./run-tests.sh --packages   only print the Debian packages the tests need
 # BUILD_DIR (default build-check; the sanitizer build goes to BUILD_DIR-sanitize)
@@ -55,7 +55,7 @@ cmake --build "$build-sanitize" -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure -j "$jobs" -L component) || failed+=("component tests in $build-sanitize")
 
-echo "== Fuzzing the options reader and the score loader"
+echo "== Fuzzing the options reader, the score loader and the replay reader"
 tests/fuzz/run.sh || failed+=("fuzz targets")
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -22,7 +22,9 @@ add_custom_target(libxmp_web DEPENDS ${FIZZWICK_XMP_LIB})
 # filter, the files' sync) is the web layer's own here (src/desktop is not built).
 file(GLOB FIZZWICK_WEB_SOURCES CONFIGURE_DEPENDS
   src/frame/*.cpp src/video/*.cpp src/sound/*.cpp src/game/*.cpp src/options/*.cpp src/highscore/*.cpp
-  src/input/*.cpp src/web/*.cpp)
+  src/input/*.cpp src/replay/*.cpp src/web/*.cpp)
+# fizzwick-replay is a desktop program; the page plays replays in the game itself.
+list(REMOVE_ITEM FIZZWICK_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/replay/main.cpp)
 add_executable(fizzwick ${FIZZWICK_WEB_SOURCES})
 add_dependencies(fizzwick libxmp_web)
 target_include_directories(fizzwick PRIVATE src ${FIZZWICK_XMP_DIR}/install/include)

@@ -79,9 +79,14 @@ unsigned fresh_seed()
     return SDL_GetTicks();
 }
 
+void (*wait_hook)(int ms);
+
 void screen_wait(int ms)
 {
-    SDL_Delay((Uint32)ms);
+    if (wait_hook != nullptr)
+        wait_hook(ms);
+    else
+        SDL_Delay((Uint32)ms);
 }
 
 Uint32 sound_length_ms(Mix_Chunk *chunk)
@@ -99,7 +104,9 @@ Uint32 sound_length_ms(Mix_Chunk *chunk)
 
 void frame_wait(int ms)
 {
-    if (ms > 0)
+    if (wait_hook != nullptr)
+        wait_hook(ms);
+    else if (ms > 0)
         SDL_Delay((Uint32)ms);
 }
 

@@ -28,6 +28,9 @@ Uint32 sound_length_ms(Mix_Chunk *chunk);
 // Waits out the rest of a game frame (ms may be 0). The browser only draws and
 // plays sound while the game waits, so there it always hands over, even for 0.
 void frame_wait(int ms);
+// Where set, both waits call it in place of their own (fizzwick-replay: no wait
+// at all when it verifies, the watcher's pause and speed in its window).
+extern void (*wait_hook)(int ms);
 // Surface in the display's format, as SDL_DisplayFormat: the caller still frees the
 // surface it passed. Null on failure.
 SDL_Surface *display_format(SDL_Surface *surface);

@@ -1,6 +1,7 @@
 // The screen plumbing every screen's loop shares.
 #include "frame/screens.h"
 #include <cstring>
+#include "frame/inputtape.h"
 #include "frame/signals.h"
 #include "frame/buttons.h"
 
@@ -105,12 +106,19 @@ static int sort_event(ScreenInput *in)
 
 int read_input(ScreenInput *in)
 {
+    if (input_tape.next != nullptr)
+        return input_tape.next(in);
     while (take_event(&in->event, 0)) {
         if (in->quitting)
             continue;  // a quit stands against every later batch too
-        if (sort_event(in))
+        if (sort_event(in)) {
+            if (input_tape.handed != nullptr)
+                input_tape.handed(in);
             return 1;
+        }
     }
+    if (input_tape.handed != nullptr)
+        input_tape.handed(nullptr);
     return 0;
 }
 

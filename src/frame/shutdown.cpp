@@ -24,11 +24,15 @@ void save_when_display_lost(void (*save)())
     pending_save = save;
 }
 
+void (*display_lost_hook)();
+
 void display_lost()
 {
     if (pending_save != nullptr)
         pending_save();
     write_options();
+    if (display_lost_hook != nullptr)
+        display_lost_hook();
     fputs("\nError: I lost the connection to the display.\n\n", stderr);
     fflush(stderr);
     // Not exit: what SDL and its libraries do at exit would talk to the display again.

@@ -11,3 +11,6 @@ void fw_shutdown();
 // The save that display_lost makes first while a screen holds something unsaved
 // (the name entry, its best score with the name shown); null for none.
 void save_when_display_lost(void (*save)());
+// Called by display_lost before the process ends, where set (the game's recorder
+// keeps the game played so far).
+extern void (*display_lost_hook)();

@@ -23,6 +23,7 @@
 #include "game/score.h"
 #include "highscore/nameentry.h"
 #include "highscore/scorefile.h"
+#include "replay/tape.h"
 
 // The mouse steers the stack and fires as B, or after game over goes on as R (the
 // press-escape prompt), so the mouse alone gets back to the title.
@@ -63,6 +64,7 @@ static void start_game(int mode)
     drawscore(players[0].score, 0);
     my_updaterect(screen, 0, 0, SCREEN_W, SCREEN_H);
     clear_rects();  // the whole screen is already out
+    tape_game_begins(mode);
 }
 
 static void begin_frame()
@@ -71,6 +73,7 @@ static void begin_frame()
     frame_start = SDL_GetTicks();
     frame += 1;
     fire = 0;
+    tape_frame_begins();
     fizzwick_frame_begin(frame);
 }
 
@@ -93,7 +96,8 @@ static void press(int button)
         release_bomber_controls();
         break;
     case BUTTON_SCREENSHOT:
-        screencapture(screen, "screenshot.bmp");
+        if (!tape_playing())  // a replay writes no file
+            screencapture(screen, "screenshot.bmp");
         break;
     case BUTTON_BACK:
         leave = 1;
@@ -224,6 +228,9 @@ static int end_game()
     halt_sounds();
     halt_music();
     SDL_ShowCursor(SDL_ENABLE);
+    // Played back, the game ends with its last frame: no name entry.
+    if (tape_game_ends())
+        return quit ? SCREEN_QUIT : SCREEN_BACK;
     int who = signer();
     if (input.quitting && who >= 0)
         pass_quit_on();  // the name entry saves the score at once and passes the quit on
@@ -283,6 +290,7 @@ int game(int mode)
         fuse_sound();
         // 23. A new random tune when the last one ended.
         keep_game_tune_playing();
+        tape_frame_ends();
         fizzwick_frame_end(frame);
         // 24. Hold the frame to 45 ms.
         pace();

@@ -15,6 +15,7 @@
 #include "frame/shutdown.h"
 #include "sound/sound.h"
 #include "highscore/scorefile.h"
+#include "replay/tape.h"
 
 enum {
     MAX_COMMITTED = 13,  // a fourteenth letter can still be previewed
@@ -111,10 +112,12 @@ static int press(int button)
     }
 }
 
-// A display lost while the name is signed keeps the best score with the name shown.
+// A display lost while the name is signed keeps the best score with the name shown,
+// and its game.
 static void save_name_shown()
 {
-    savescore(highscore);
+    if (savescore(highscore) == 0)
+        keep_best_game();
 }
 
 int sign_highscore(int who)
@@ -142,7 +145,8 @@ int sign_highscore(int who)
             // A closed window saves what is shown at once and passes the quit on,
             // so that the title ends the program.
             save_when_display_lost(nullptr);
-            savescore(highscore);
+            if (savescore(highscore) == 0)
+                keep_best_game();
             pass_quit_on();
             return SCREEN_BACK;
         }
@@ -157,7 +161,8 @@ int sign_highscore(int who)
 
     playsound(SND_EXPLOSION, CHANNEL_NAME_ENTRY);
     save_when_display_lost(nullptr);
-    savescore(highscore);
+    if (savescore(highscore) == 0)
+        keep_best_game();  // the replay of the score just signed
     screen_wait(FINISH_MS);
     return SCREEN_BACK;
 }

@@ -6,6 +6,7 @@
 #include "frame/dice.h"
 #include "frame/layout.h"
 #include "frame/platform.h"
+#include "frame/inputtape.h"
 #include "frame/settings.h"
 
 // How long past its own length a wait for a sound may last: one game frame.
@@ -153,8 +154,15 @@ void keep_tune_playing(Mix_Music *tune)
 
 void keep_game_tune_playing()
 {
-    if (no_tune_playing())
-        start_tune(game_musics[dice_rand() % GAME_MUSIC_COUNT]);
+    // Played back, the draw comes at the frame it came when recorded, whether or
+    // not this run's tune has ended by then.
+    if (input_tape.tune_due != nullptr ? !input_tape.tune_due() : !no_tune_playing())
+        return;
+    int tune = dice_rand() % GAME_MUSIC_COUNT;
+    if (input_tape.tune_drawn != nullptr)
+        input_tape.tune_drawn(tune);
+    if (use_sound == 1)
+        start_tune(game_musics[tune]);
 }
 
 void halt_music()

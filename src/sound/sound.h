@@ -61,7 +61,8 @@ void halt_sounds();
 // Starts tune at the music volume whenever no music plays (it ended, or none ran
 // yet). Called once a pass by each screen's loop.
 void keep_tune_playing(Mix_Music *tune);
-// The same with one of the game's tunes, chosen at random only when one starts.
+// The same with one of the game's tunes, chosen at random only when one starts
+// (a draw the game's tape keeps at the frame where it came).
 void keep_game_tune_playing();
 void halt_music();
 

@@ -153,6 +153,8 @@ static void count_pass()
     EM_ASM({ Module['passes'] = (Module['passes'] || 0) + 1; });
 }
 
+void (*wait_hook)(int ms);  // the page has no use for it: its waits are its turns
+
 void screen_wait(int ms)
 {
     emscripten_sleep((unsigned)ms);

@@ -1,5 +1,6 @@
 #!/bin/bash
-# Builds the fuzz targets of the options reader and the score loader with clang in
+# Builds the fuzz targets of the options reader, the score loader and the replay
+# reader (with the game playing what it parses) with clang in
 # their own build folder and runs each for a bounded number of inputs, starting
 # from the committed seed corpus and dictionary (new finds go to a scratch folder).
 #   tests/fuzz/run.sh                                   200,000 inputs each (CI)
@@ -13,10 +14,10 @@ runs=${FIZZWICK_FUZZ_RUNS:-200000}
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DFIZZWICK_FUZZ=ON -DFIZZWICK_TESTS=OFF \
     -DFIZZWICK_ASSETGEN=OFF -DFIZZWICK_WERROR=ON >/dev/null
-cmake --build "$build" -j "${JOBS:-2}" --target fuzz_options fuzz_score
+cmake --build "$build" -j "${JOBS:-2}" --target fuzz_options fuzz_score fuzz_replay
 
 status=0
-for target in options score; do
+for target in options score replay; do
     scratch=$(mktemp -d)
     echo "== fuzz_$target: $runs inputs"
     # The targets change into a folder of their own, so every path given is absolute.

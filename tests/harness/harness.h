@@ -232,3 +232,7 @@ struct TimedSignal {
 ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string &argv0 = "fizzwick",
                         const std::string &dir = "", const std::vector<std::string> &env = {},
                         int timeout_ms = 20000, const std::vector<TimedSignal> &signals = {});
+// The same for another program of the build (FIZZWICK_REPLAY_BINARY).
+ProgramRun run_program(const char *program, const std::vector<std::string> &args, const std::string &argv0,
+                       const std::string &dir = "", const std::vector<std::string> &env = {},
+                       int timeout_ms = 20000, const std::vector<TimedSignal> &signals = {});

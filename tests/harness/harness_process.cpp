@@ -204,6 +204,13 @@ ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string 
                         const std::string &dir, const std::vector<std::string> &env, int timeout_ms,
                         const std::vector<TimedSignal> &signals)
 {
+    return run_program(FIZZWICK_BINARY, args, argv0, dir, env, timeout_ms, signals);
+}
+
+ProgramRun run_program(const char *program, const std::vector<std::string> &args, const std::string &argv0,
+                       const std::string &dir, const std::vector<std::string> &env, int timeout_ms,
+                       const std::vector<TimedSignal> &signals)
+{
     ProgramRun run{-1, "", ""};
     std::string where = dir.empty() ? work_folder() : dir;
     std::string out_path = where + "/harness-run-out.txt";
@@ -225,7 +232,7 @@ ProgramRun run_fizzwick(const std::vector<std::string> &args, const std::string 
         std::vector<const char *> argv{argv0.c_str()};
         for (const std::string &arg : args)
             argv.push_back(arg.c_str());
-        exec_target(FIZZWICK_BINARY, argv);
+        exec_target(program, argv);
         _exit(127);
     }
     int wstatus = 0;

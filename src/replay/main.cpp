@@ -1,0 +1,200 @@
+// fizzwick-replay: plays a kept game again, in a window as it was played, or
+// headless to check it (--verify) and print how it ended.
+#include <SDL.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "frame/buttons.h"
+#include "frame/display.h"
+#include "frame/draw.h"
+#include "frame/optionsfile.h"
+#include "frame/platform.h"
+#include "frame/settings.h"
+#include "frame/setup.h"
+#include "frame/signals.h"
+#include "game/game.h"
+#include "game/score.h"
+#include "game/state.h"
+#include "sound/sound.h"
+#include "replay/files.h"
+#include "replay/format.h"
+#include "replay/tape.h"
+
+enum { EXIT_OK = 0, EXIT_REFUSED = 1, EXIT_USAGE = 2 };
+enum { FAST_FACTOR = 4, FINAL_SCORES_MS = 2000, PAUSED_STEP_MS = 20 };
+
+static const char *file_name;
+static ReplayInfo info;
+static int verifying;
+static uint8_t file[REPLAY_TAPE_MAX + REPLAY_HEADER_FIXED + REPLAY_VERSION_MAX + REPLAY_TRAILER_BYTES];
+
+// --- The watcher's keys in the window ---
+
+static int paused, fast;
+
+[[noreturn]] static void stop(int status)
+{
+    fflush(stdout);
+    close_audio();
+    SDL_Quit();
+    exit(status);
+}
+
+// Space pauses and goes on, Right held plays four times as fast, Escape or a closed
+// window ends. Keys and pads reach here as the console's buttons.
+static void watcher_input()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT)
+            stop(EXIT_OK);
+        if (event.type != SDL_JOYBUTTONDOWN && event.type != SDL_JOYBUTTONUP)
+            continue;
+        int down = event.type == SDL_JOYBUTTONDOWN;
+        int button = event.jbutton.button;
+        if (button == BUTTON_BACK && down)
+            stop(EXIT_OK);
+        else if (button == BUTTON_CONFIRM && down)
+            paused = !paused;
+        else if (button == BUTTON_RIGHT)
+            fast = down;
+    }
+    if (take_ending_signal())
+        stop(EXIT_OK);
+}
+
+static void watch_wait(int ms)
+{
+    watcher_input();
+    while (paused) {
+        SDL_Delay(PAUSED_STEP_MS);
+        watcher_input();
+    }
+    if (fast)
+        ms /= FAST_FACTOR;
+    if (ms > 0)
+        SDL_Delay((Uint32)ms);
+}
+
+static void no_wait(int)
+{
+}
+
+// --- How the game ended ---
+
+static void print_result()
+{
+    if (info.mode == GAME_TWO_PLAYERS)
+        printf("score %d %d level %d %d frames %u\n", players[0].score, players[1].score,
+               players[0].level, players[1].level, (unsigned)info.frames);
+    else
+        printf("score %d level %d frames %u\n", players[0].score, players[0].level, (unsigned)info.frames);
+}
+
+// The window holds the final scores for two seconds, each player's in turn.
+static void show_final_scores()
+{
+    int shown = info.mode == GAME_TWO_PLAYERS ? 2 : 1;
+    for (int p = 0; p < shown; p++) {
+        clear_rects();
+        drawscore(players[p].score, p);
+        push_rects();
+        clear_rects();
+        for (int waited = 0; waited < FINAL_SCORES_MS / shown; waited += PAUSED_STEP_MS) {
+            watcher_input();
+            SDL_Delay(PAUSED_STEP_MS);
+        }
+    }
+}
+
+static void went_another_way(uint32_t at)
+{
+    fprintf(stderr, "%s: frame %u: the game went another way than when it was recorded", file_name,
+            (unsigned)at);
+    if (strcmp(info.game_version, FIZZWICK_VERSION) != 0)
+        fprintf(stderr, " (recorded by version %s, played by version %s)", info.game_version, FIZZWICK_VERSION);
+    fputc('\n', stderr);
+    stop(EXIT_REFUSED);
+}
+
+static void finished()
+{
+    if (verifying)
+        print_result();
+    else
+        show_final_scores();
+    stop(EXIT_OK);
+}
+
+// --- Command line ---
+
+static void usage(FILE *stream, const char *program)
+{
+    fprintf(stream, "Usage: %s [--verify] FILE\n", program);
+}
+
+int main(int argc, char *argv[])
+{
+    int files = 0;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-?") == 0) {
+            usage(stdout, argv[0]);
+            printf("Plays a kept Fizzwick game (a .fwr file) in a window as it was played:\n"
+                   "Space pauses, Right held plays four times as fast, Escape ends.\n"
+                   "  --verify   play it without a window, print how it ended, exit 0;\n"
+                   "             exit 1 for a file that is no whole replay or a game\n"
+                   "             that goes another way than when it was recorded\n");
+            return EXIT_OK;
+        }
+        if (strcmp(argv[i], "--verify") == 0 && !verifying) {
+            verifying = 1;
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            usage(stderr, argv[0]);
+            return EXIT_USAGE;
+        } else {
+            file_name = argv[i];
+            files++;
+        }
+    }
+    if (files != 1) {
+        usage(stderr, argv[0]);
+        return EXIT_USAGE;
+    }
+
+    size_t size;
+    if (read_replay_file(file_name, file, sizeof file, &size) != 0) {
+        fprintf(stderr, "%s: %s\n", file_name, errno == EFBIG ? "damaged" : strerror(errno));
+        return EXIT_REFUSED;
+    }
+    const uint8_t *tape;
+    size_t tape_bytes;
+    int error = replay_read(file, size, &info, &tape, &tape_bytes);
+    if (error != REPLAY_OK) {
+        char reason[96];
+        fprintf(stderr, "%s: %s\n", file_name, replay_error_text(error, &info, reason, sizeof reason));
+        return EXIT_REFUSED;
+    }
+
+    set_default_settings();
+    if (verifying) {
+        // No window, no sound, no waits: only what the game does.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        use_sound = 0;
+        wait_hook = no_wait;
+    } else {
+        if (access("fizzwick.dat", R_OK) == 0)
+            read_options();  // the watcher's volumes (nothing is ever written)
+        catch_ending_signals();
+        wait_hook = watch_wait;
+    }
+    setup();
+    apply_start_volumes();
+
+    TapeEnds ends = {went_another_way, finished};
+    start_playback(&info, tape, tape_bytes, &ends);
+    game(info.mode);
+    finished();
+}
