@@ -1,9 +1,10 @@
 # Installation the way Debian installs games, and a .deb built by CPack.
 #
-#   games/fizzwick                       launcher: per-user folder, then exec
-#   lib/games/fizzwick/fizzwick          the program itself, not on PATH
+#   games/fizzwick, games/fizzwick-replay        launchers: per-user folder, then exec
+#   lib/games/fizzwick/fizzwick, fizzwick-replay  the programs themselves, not on PATH
 #   share/games/fizzwick/data/           images, sounds and music
-#   share/applications, share/metainfo, share/icons/hicolor, share/man/man6
+#   share/applications, share/metainfo, share/mime/packages, share/icons/hicolor,
+#   share/man/man6
 #
 # The program reads data/ from and writes its files to its working directory,
 # so the launcher runs it in ${XDG_DATA_HOME:-$HOME/.local/share}/fizzwick and
@@ -32,26 +33,44 @@ function(fizzwick_path_from_games out dir)
     set(${out} "${rel}" PARENT_SCOPE)
   endif()
 endfunction()
-fizzwick_path_from_games(FIZZWICK_LAUNCH_PROGRAM "${FIZZWICK_INSTALL_PROGDIR}/fizzwick")
 fizzwick_path_from_games(FIZZWICK_LAUNCH_DATA "${FIZZWICK_INSTALL_DATADIR}/data")
-configure_file(${PROJECT_SOURCE_DIR}/packaging/fizzwick.sh.in
-               ${PROJECT_BINARY_DIR}/packaging/fizzwick @ONLY)
+# One launcher script for the game and for fizzwick-replay, which also names the
+# files it is given from the folder it was started in.
+foreach(launched fizzwick fizzwick-replay)
+  fizzwick_path_from_games(FIZZWICK_LAUNCH_PROGRAM "${FIZZWICK_INSTALL_PROGDIR}/${launched}")
+  set(FIZZWICK_LAUNCH_NAME ${launched})
+  if(launched STREQUAL fizzwick)
+    set(FIZZWICK_LAUNCH_NAME Fizzwick)
+    set(FIZZWICK_LAUNCH_FILES 0)
+  else()
+    set(FIZZWICK_LAUNCH_FILES 1)
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/fizzwick.sh.in
+                 ${PROJECT_BINARY_DIR}/packaging/${launched} @ONLY)
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/${launched} DESTINATION ${FIZZWICK_INSTALL_GAMESDIR})
+endforeach()
 
-install(TARGETS fizzwick RUNTIME DESTINATION ${FIZZWICK_INSTALL_PROGDIR})
-install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/fizzwick DESTINATION ${FIZZWICK_INSTALL_GAMESDIR})
+install(TARGETS fizzwick fizzwick-replay RUNTIME DESTINATION ${FIZZWICK_INSTALL_PROGDIR})
 # The generator's manifest is for review, not for the game.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${FIZZWICK_INSTALL_DATADIR}/data
         PATTERN ".*" EXCLUDE PATTERN "MANIFEST" EXCLUDE)
-install(FILES packaging/${FIZZWICK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/${FIZZWICK_APP_ID}.desktop packaging/${FIZZWICK_APP_ID}.Replay.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${FIZZWICK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The .fwr files' type, so that a file manager opens them with fizzwick-replay.
+install(FILES packaging/fizzwick-replay.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 # Debian ships man pages compressed, without a time stamp (gzip -n).
-set(FIZZWICK_MANPAGE ${PROJECT_BINARY_DIR}/packaging/fizzwick.6.gz)
-add_custom_command(OUTPUT ${FIZZWICK_MANPAGE}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/fizzwick.6 ${PROJECT_BINARY_DIR}/packaging/fizzwick.6
-  COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/packaging/fizzwick.6
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/fizzwick.6 VERBATIM)
-add_custom_target(manpage ALL DEPENDS ${FIZZWICK_MANPAGE})
-install(FILES ${FIZZWICK_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+set(FIZZWICK_MANPAGES "")
+foreach(page fizzwick fizzwick-replay)
+  set(gz ${PROJECT_BINARY_DIR}/packaging/${page}.6.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/${page}.6 ${PROJECT_BINARY_DIR}/packaging/${page}.6
+    COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/packaging/${page}.6
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${page}.6 VERBATIM)
+  list(APPEND FIZZWICK_MANPAGES ${gz})
+endforeach()
+add_custom_target(manpage ALL DEPENDS ${FIZZWICK_MANPAGES})
+install(FILES ${FIZZWICK_MANPAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
         FILES_MATCHING PATTERN "fizzwick.png")
 

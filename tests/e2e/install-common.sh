@@ -27,12 +27,36 @@ check_layout() {
     [ -f "$p/share/applications/io.github.fizzwick.Fizzwick.desktop" ] || e2e_fail "no desktop entry"
     [ -f "$p/share/metainfo/io.github.fizzwick.Fizzwick.metainfo.xml" ] || e2e_fail "no metainfo"
     [ -f "$p/share/man/man6/fizzwick.6.gz" ] || e2e_fail "no man page in section 6"
+    [ -x "$p/games/fizzwick-replay" ] || e2e_fail "no launcher games/fizzwick-replay"
+    [ -x "$p/lib/games/fizzwick/fizzwick-replay" ] || e2e_fail "no program lib/games/fizzwick/fizzwick-replay"
+    [ -f "$p/share/man/man6/fizzwick-replay.6.gz" ] || e2e_fail "no man page of fizzwick-replay"
+    [ -f "$p/share/mime/packages/fizzwick-replay.xml" ] || e2e_fail "no type of the .fwr files"
+    [ -f "$p/share/applications/io.github.fizzwick.Fizzwick.Replay.desktop" ] ||
+        e2e_fail "no desktop entry that opens .fwr files"
     for size in 32 48 64 128; do
         icon=$p/share/icons/hicolor/${size}x${size}/apps/fizzwick.png
         [ -f "$icon" ] || e2e_fail "no ${size}x${size} icon"
         got=$(identify -format '%wx%h' "$icon")
         [ "$got" = "${size}x${size}" ] || e2e_fail "icon $icon is $got"
     done
+}
+
+# check_replay_launcher PREFIX: fizzwick-replay finds a file named from the folder
+# it was started in, though it runs in the per-user folder, and a kept replay
+# verifies with the line it was recorded with.
+check_replay_launcher() {
+    local p=$1 out status
+    mkdir -p "$tmp/replays"
+    cp "$src/tests/replays/bot-one-player.fwr" "$tmp/replays/"
+    status=0
+    out=$(cd "$tmp/replays" && HOME="$tmp/replay-home" SDL_AUDIODRIVER=dummy \
+          "$p/games/fizzwick-replay" --verify bot-one-player.fwr 2>&1) || status=$?
+    [ $status -eq 0 ] || e2e_fail "fizzwick-replay --verify: status $status: $out"
+    [ "$out" = "$(cat "$src/tests/replays/bot-one-player.txt")" ] || e2e_fail "fizzwick-replay --verify printed: $out"
+    status=0
+    out=$(cd "$tmp/replays" && HOME="$tmp/replay-home" "$p/games/fizzwick-replay" --verify none.fwr 2>&1) || status=$?
+    [ $status -eq 1 ] && [ "$out" = "$tmp/replays/none.fwr: No such file or directory" ] ||
+        e2e_fail "fizzwick-replay of a missing file: status $status: $out"
 }
 
 # check_launcher_args PREFIX: arguments and the exit status pass through, the

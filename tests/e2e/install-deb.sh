@@ -27,6 +27,7 @@ root=$tmp/root
 mkdir -p "$root"
 dpkg-deb -x "$deb" "$root"
 check_layout "$root/usr"
+check_replay_launcher "$root/usr"
 snapshot "$root" >"$tmp/before"
 
 e2e_start_xvfb

@@ -13,6 +13,7 @@ check_layout "$prefix"
 snapshot "$prefix" >"$tmp/before"
 
 check_launcher_args "$prefix"
+check_replay_launcher "$prefix"
 e2e_start_xvfb
 play "$prefix/games/fizzwick" "$tmp/home"
 check_user_files "$tmp/home" "$prefix"

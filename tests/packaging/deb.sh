@@ -22,7 +22,10 @@ dpkg --info "$deb"
 
 dpkg-deb -c "$deb" | awk '{print $6}' >"$tmp/files"
 for file in ./usr/games/fizzwick ./usr/lib/games/fizzwick/fizzwick \
-            ./usr/share/games/fizzwick/data/images/icon.png ./usr/share/man/man6/fizzwick.6.gz; do
+            ./usr/share/games/fizzwick/data/images/icon.png ./usr/share/man/man6/fizzwick.6.gz \
+            ./usr/games/fizzwick-replay ./usr/lib/games/fizzwick/fizzwick-replay \
+            ./usr/share/man/man6/fizzwick-replay.6.gz ./usr/share/mime/packages/fizzwick-replay.xml \
+            ./usr/share/applications/io.github.fizzwick.Fizzwick.Replay.desktop; do
     grep -qxF "$file" "$tmp/files" || fail "the package lacks $file"
 done
 

@@ -57,5 +57,36 @@ for control in $controls; do
     printf '%s\n' "$readme_controls" | grep -qwF -- "$control" || fail "README Controls lacks $control"
 done
 
+# fizzwick-replay: a desktop entry that opens .fwr files and is no menu item, the
+# files' type (a glob and the magic) as shared-mime-info builds it, and its man page.
+replay=$pkg/$id.Replay.desktop
+out=$(desktop-file-validate "$replay" 2>&1) || fail "desktop-file-validate exit status (replay)"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+for line in 'Exec=fizzwick-replay %f' 'NoDisplay=true' 'MimeType=application/x-fizzwick-replay;'; do
+    grep -qxF "$line" "$replay" || fail "the replay's desktop entry lacks $line"
+done
+grep -q '<mediatype>application/x-fizzwick-replay</mediatype>' "$pkg/$id.metainfo.xml" ||
+    fail "metainfo does not provide application/x-fizzwick-replay"
+grep -q '<binary>fizzwick-replay</binary>' "$pkg/$id.metainfo.xml" || fail "metainfo does not provide fizzwick-replay"
+share=$(mktemp -d "${TMPDIR:-/tmp}/fizzwick-mime-XXXXXX")
+mime=$share/mime
+mkdir -p "$mime/packages"
+cp "$pkg/fizzwick-replay.xml" "$mime/packages/"
+# (in the data folders searched, or it notes that applications would not look there)
+out=$(XDG_DATA_HOME="$share" update-mime-database "$mime" 2>&1) || fail "update-mime-database: $out"
+[ -z "$out" ] || fail "update-mime-database: $out"
+grep -q '^50:application/x-fizzwick-replay:\*\.fwr$' "$mime/globs2" || fail "no *.fwr glob in the built database"
+grep -qa 'FWRP' "$mime/magic" || fail "no replay magic in the built database"
+rm -rf "$share"
+out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$pkg/fizzwick-replay.6" 2>&1 >/dev/null)
+[ -z "$out" ] || fail "man --warnings (fizzwick-replay): $out"
+page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$pkg/fizzwick-replay.6" 2>/dev/null | col -b)
+for section in NAME SYNOPSIS OPTIONS CONTROLS "EXIT STATUS"; do
+    printf '%s\n' "$page" | grep -q "^$section\$" || fail "fizzwick-replay's man page has no $section section"
+done
+for word in --verify Space Right Escape; do
+    printf '%s\n' "$page" | grep -qwF -- "$word" || fail "fizzwick-replay's man page lacks $word"
+done
+
 [ $failed -eq 0 ] && echo "packaging metadata OK"
 exit $failed
