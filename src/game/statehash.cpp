@@ -6,25 +6,15 @@
 #include "game/buckets.h"
 #include "game/state.h"
 
-static uint32_t mix(uint32_t h, const void *data, unsigned size)
-{
-    const uint8_t *p = (const uint8_t *)data;
-    for (unsigned i = 0; i < size; i++) {
-        h ^= p[i];
-        h *= 16777619u;
-    }
-    return h;
-}
-
+// FNV-1a a word at a time: each value xored in whole, then the FNV prime. A byte at
+// a time would cost four times as much for no better check.
 static uint32_t mix_int(uint32_t h, int v)
 {
-    uint32_t u = (uint32_t)v;
-    uint8_t b[4] = {(uint8_t)u, (uint8_t)(u >> 8), (uint8_t)(u >> 16), (uint8_t)(u >> 24)};
-    return mix(h, b, 4);
+    return (h ^ (uint32_t)v) * 16777619u;
 }
 
-// The structs are all int: their fields go in one by one, little-endian, so that
-// every build hashes the same bytes.
+// The structs are all int: their fields go in one by one, so that every build
+// hashes the same values whatever its padding.
 static uint32_t mix_ints(uint32_t h, const int *v, unsigned count)
 {
     for (unsigned i = 0; i < count; i++)

@@ -3,6 +3,6 @@
 #pragma once
 #include <stdint.h>
 
-// FNV-1a over the players, the turn, the bomber and its wave, the bombs and drops
+// FNV-1a over 32-bit words: the players, the turn, the bomber and its wave, the bombs and drops
 // in flight, the held directions and the dice.
 uint32_t game_state_hash();

@@ -2,27 +2,33 @@
 #include "replay/format.h"
 #include <cstdio>
 #include <cstring>
+#include "frame/pointer.h"
 
 static const uint8_t magic[4] = {'F', 'W', 'R', 'P'};
 
-// The tape's codes (README, "Replay files").
+// The tape's codes (README, "The replay file, byte by byte"). A frame in which the
+// mouse moved is most often that move and the batch's end: one byte.
 enum {
-    CODE_ENDS = 0x00,      // 0x00..0x3F: 1 to 64 batch ends
+    CODE_ENDS = 0x00,          // 0x00..0x3F: 1 to 64 batch ends
     MAX_ENDS_RUN = 64,
-    CODE_PRESS = 0x40,     // 0x40..0x5F: press of button 0..31
-    CODE_RELEASE = 0x60,   // 0x60..0x7F: release
-    CODE_NEAR_MOVE = 0x80, // 0x80..0xEF: move by -56..55 from the last move's x
-    NEAR_MOVE_LOW = -56,
-    NEAR_MOVE_HIGH = 55,
-    CODE_MOVE = 0xF0,      // then x, 2 bytes
-    CODE_POINTER = 0xF1,   // then action, x and y (2 bytes each)
+    CODE_PRESS = 0x40,         // 0x40..0x5F: press of button 0..31
+    CODE_RELEASE = 0x60,       // 0x60..0x7F: release
+    CODE_NEAR_MOVE_END = 0x80, // 0x80..0xBF: move by -32..31 from the last move's x, then a batch end
+    NEAR_END_LOW = -32,
+    NEAR_END_HIGH = 31,
+    CODE_NEAR_MOVE = 0xC0,     // 0xC0..0xDF: move by -16..15
+    NEAR_LOW = -16,
+    NEAR_HIGH = 15,
+    CODE_MOVE = 0xE0,          // 0xE0..0xE3: move to x, its top two bits here, then its low byte
+    CODE_MOVE_END = 0xE4,      // 0xE4..0xE7: the same, then a batch end
+    CODE_CLICK = 0xE8,         // a left click (the game reads no place of a click)
+    CODE_POINTER = 0xF1,       // another pointer action: the action, x and y (2 bytes each)
     CODE_FOCUS_LOST = 0xF2,
     CODE_QUIT = 0xF3,
-    CODE_TUNE = 0xF4,      // then the tune, 1 byte
-    CODE_HASH = 0xF5,      // then the hash, 4 bytes
+    CODE_TUNE = 0xF4,          // then the tune, 1 byte
+    CODE_HASH = 0xF5,          // then the hash, 4 bytes
     MAX_BUTTON = 31,
-    MAX_POINTER_ACTION = 255,
-    START_POINTER_X = 320,  // the short form's x before the first move
+    START_POINTER_X = 320,     // the short forms' x before the first move
 };
 
 uint32_t replay_crc32(const uint8_t *bytes, size_t size)
@@ -69,6 +75,7 @@ void tape_start(TapeWriter *w, uint8_t *bytes, size_t size)
     w->used = 0;
     w->overflowed = 0;
     w->pending_ends = 0;
+    w->pending_move = 0;
     w->pointer_x = START_POINTER_X;
 }
 
@@ -82,8 +89,30 @@ static void put_bytes(TapeWriter *w, const uint8_t *b, size_t n)
     w->used += n;
 }
 
+// The move held back to see whether its batch ends next; with_end writes both.
+static void put_move(TapeWriter *w, int with_end)
+{
+    uint8_t b[2];
+    size_t n = 1;
+    int x = w->move_x, dx = x - w->pointer_x;
+    if (with_end && dx >= NEAR_END_LOW && dx <= NEAR_END_HIGH) {
+        b[0] = (uint8_t)(CODE_NEAR_MOVE_END + dx - NEAR_END_LOW);
+    } else if (!with_end && dx >= NEAR_LOW && dx <= NEAR_HIGH) {
+        b[0] = (uint8_t)(CODE_NEAR_MOVE + dx - NEAR_LOW);
+    } else {
+        b[0] = (uint8_t)((with_end ? CODE_MOVE_END : CODE_MOVE) + ((x >> 8) & 3));
+        b[1] = (uint8_t)x;
+        n = 2;
+    }
+    w->pointer_x = x;
+    w->pending_move = 0;
+    put_bytes(w, b, n);
+}
+
 void tape_flush(TapeWriter *w)
 {
+    if (w->pending_move)
+        put_move(w, 0);
     while (w->pending_ends > 0) {
         int run = w->pending_ends > MAX_ENDS_RUN ? MAX_ENDS_RUN : w->pending_ends;
         uint8_t b = (uint8_t)(CODE_ENDS + run - 1);
@@ -95,30 +124,30 @@ void tape_flush(TapeWriter *w)
 void tape_put(TapeWriter *w, const TapeItem *item)
 {
     if (item->kind == TAPE_BATCH_END) {
-        w->pending_ends++;
+        if (w->pending_move)
+            put_move(w, 1);
+        else
+            w->pending_ends++;
         return;
     }
     tape_flush(w);
-    uint8_t b[7];
+    if (item->kind == TAPE_MOVED) {
+        w->move_x = item->x;
+        w->pending_move = 1;
+        return;
+    }
+    uint8_t b[6];
     size_t n = 1;
     switch (item->kind) {
     case TAPE_PRESS:
     case TAPE_RELEASE:
         b[0] = (uint8_t)((item->kind == TAPE_PRESS ? CODE_PRESS : CODE_RELEASE) + (item->button & MAX_BUTTON));
         break;
-    case TAPE_MOVED: {
-        int dx = item->x - w->pointer_x;
-        if (dx >= NEAR_MOVE_LOW && dx <= NEAR_MOVE_HIGH) {
-            b[0] = (uint8_t)(CODE_NEAR_MOVE + dx - NEAR_MOVE_LOW);
-        } else {
-            b[0] = CODE_MOVE;
-            put16(b + 1, (uint32_t)item->x);
-            n = 3;
-        }
-        w->pointer_x = item->x;
-        break;
-    }
     case TAPE_POINTER:
+        if (item->action == MOUSE_LEFT) {
+            b[0] = CODE_CLICK;
+            break;
+        }
         b[0] = CODE_POINTER;
         b[1] = (uint8_t)item->action;
         put16(b + 2, (uint32_t)item->x);
@@ -172,21 +201,30 @@ int tape_next(TapeReader *r, TapeItem *item)
     size_t left = r->size - r->at;
     uint8_t code = p[0];
     size_t n = 1;
+    int ends_after = 0;  // batch ends that the code also holds, handed out next
     if (code < CODE_PRESS) {
-        r->ends_left = code - CODE_ENDS;  // this item is the first of the run
+        ends_after = code - CODE_ENDS;  // this item is the first of the run
         item->kind = TAPE_BATCH_END;
-    } else if (code < CODE_NEAR_MOVE) {
+    } else if (code < CODE_NEAR_MOVE_END) {
         item->kind = code < CODE_RELEASE ? TAPE_PRESS : TAPE_RELEASE;
         item->button = code & MAX_BUTTON;
+    } else if (code < CODE_NEAR_MOVE) {
+        item->kind = TAPE_MOVED;
+        item->x = r->pointer_x + (code - CODE_NEAR_MOVE_END) + NEAR_END_LOW;
+        ends_after = 1;
     } else if (code < CODE_MOVE) {
         item->kind = TAPE_MOVED;
-        item->x = r->pointer_x + (code - CODE_NEAR_MOVE) + NEAR_MOVE_LOW;
-    } else if (code == CODE_MOVE) {
-        n = 3;
+        item->x = r->pointer_x + (code - CODE_NEAR_MOVE) + NEAR_LOW;
+    } else if (code < CODE_CLICK) {
+        n = 2;
         if (left < n)
             return -1;
         item->kind = TAPE_MOVED;
-        item->x = (int)get16(p + 1);
+        item->x = (code & 3) << 8 | p[1];
+        ends_after = code >= CODE_MOVE_END;
+    } else if (code == CODE_CLICK) {
+        item->kind = TAPE_POINTER;
+        item->action = MOUSE_LEFT;
     } else if (code == CODE_POINTER) {
         n = 6;
         if (left < n)
@@ -195,6 +233,8 @@ int tape_next(TapeReader *r, TapeItem *item)
         item->action = p[1];
         item->x = (int)get16(p + 2);
         item->y = (int)get16(p + 4);
+        if (item->action == MOUSE_LEFT)
+            return -1;  // a click has its own code
     } else if (code == CODE_FOCUS_LOST) {
         item->kind = TAPE_FOCUS_LOST;
     } else if (code == CODE_QUIT) {
@@ -220,6 +260,7 @@ int tape_next(TapeReader *r, TapeItem *item)
         return -1;
     if (item->kind == TAPE_MOVED)
         r->pointer_x = item->x;
+    r->ends_left = ends_after;
     r->at += n;
     return 1;
 }

@@ -46,7 +46,7 @@ enum TapeKind {
     TAPE_PRESS,      // a button: button
     TAPE_RELEASE,
     TAPE_MOVED,      // the pointer moved to x (game pixels; the game reads no y of a move)
-    TAPE_POINTER,    // another pointer action handed as one: action, x, y
+    TAPE_POINTER,    // another pointer action handed as one: action (and x, y but for a left click)
     TAPE_FOCUS_LOST, // the window lost the focus
     TAPE_QUIT,       // the window was closed or the program told to end
     TAPE_TUNE,       // the tune upkeep drew tune number value
@@ -79,11 +79,13 @@ struct TapeWriter {
     size_t size, used;
     int overflowed;     // 1 once an item did not fit: the tape is incomplete
     int pending_ends;   // batch ends not written yet (written as runs)
-    int pointer_x;      // x of the last move written, for the short form
+    int pending_move;   // 1: a move to move_x not written yet (it may take its batch's end along)
+    int move_x;
+    int pointer_x;      // x of the last move written, for the short forms
 };
 void tape_start(TapeWriter *w, uint8_t *bytes, size_t size);
 void tape_put(TapeWriter *w, const TapeItem *item);
-// Writes the pending batch ends; called before the tape is read or saved.
+// Writes what is held back (a move, a run of batch ends); called before the tape is saved.
 void tape_flush(TapeWriter *w);
 
 // The whole file for info and tape into out (room for replay_file_size bytes).

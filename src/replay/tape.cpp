@@ -29,41 +29,79 @@ static uint8_t file_bytes[REPLAY_TAPE_MAX + REPLAY_HEADER_FIXED + REPLAY_VERSION
 static size_t file_size;  // 0: no whole recording to keep
 
 #ifdef FIZZWICK_REPLAY_READBACK
-// The test build reads every item back as it writes it: the batch ends before it,
-// then the item itself.
-static void read_back(size_t from, int pointer_x, int ends, const TapeItem *item)
+// The test build reads the tape back as it is written: every item put waits in
+// this queue (batch ends as counts) until its bytes are out, and must then read
+// back as it was put.
+struct Awaited {
+    TapeItem item;
+    long count;
+};
+enum { AWAITED_MAX = 8 };
+static Awaited awaited[AWAITED_MAX];
+static int awaited_first, awaited_count;
+static TapeReader checker;
+
+static void read_back_start()
 {
-    if (writer.overflowed)
-        return;
-    TapeReader r;
-    tape_open(&r, writer.bytes + from, writer.used - from);
-    r.pointer_x = pointer_x;
-    TapeItem got;
-    for (int i = 0; i < ends; i++)
-        if (tape_next(&r, &got) != 1 || got.kind != TAPE_BATCH_END)
-            goto wrong;
-    if (tape_next(&r, &got) != 1 || got.kind != item->kind || got.button != item->button ||
-        got.x != item->x || got.y != item->y || got.action != item->action || got.value != item->value ||
-        tape_next(&r, &got) != 0)
-        goto wrong;
-    return;
-wrong:
+    awaited_first = awaited_count = 0;
+    tape_open(&checker, writer.bytes, 0);
+}
+
+static int same_item(const TapeItem *a, const TapeItem *b)
+{
+    return a->kind == b->kind && a->button == b->button && a->x == b->x && a->y == b->y &&
+           a->action == b->action && a->value == b->value;
+}
+
+[[noreturn]] static void not_read_back(const TapeItem *item)
+{
     fprintf(stderr, "replay: frame %u: the tape does not read back as written (kind %d button %d x %d y %d)\n",
             (unsigned)frames, item->kind, item->button, item->x, item->y);
     abort();
+}
+
+// Reads what the writer has written since the last look; each item must be the
+// first one awaited.
+static void read_back_written()
+{
+    checker.size = writer.used;
+    TapeItem got;
+    int read;
+    while ((read = tape_next(&checker, &got)) == 1) {
+        Awaited *first = &awaited[awaited_first];
+        if (awaited_count == 0 || !same_item(&got, &first->item))
+            not_read_back(&got);
+        if (--first->count == 0) {
+            awaited_first = (awaited_first + 1) % AWAITED_MAX;
+            awaited_count--;
+        }
+    }
+    if (read != 0)
+        not_read_back(&got);
+}
+
+static void read_back(const TapeItem *item)
+{
+    if (writer.overflowed)
+        return;
+    Awaited *last = awaited_count > 0 ? &awaited[(awaited_first + awaited_count - 1) % AWAITED_MAX] : nullptr;
+    if (last != nullptr && item->kind == TAPE_BATCH_END && last->item.kind == TAPE_BATCH_END) {
+        last->count++;
+    } else {
+        if (awaited_count == AWAITED_MAX)
+            not_read_back(item);  // more held back than the writer ever holds
+        awaited[(awaited_first + awaited_count) % AWAITED_MAX] = {*item, 1};
+        awaited_count++;
+    }
+    read_back_written();
 }
 #endif
 
 static void put(const TapeItem *item)
 {
+    tape_put(&writer, item);
 #ifdef FIZZWICK_REPLAY_READBACK
-    size_t from = writer.used;
-    int pointer_x = writer.pointer_x, ends = writer.pending_ends;
-    tape_put(&writer, item);
-    if (item->kind != TAPE_BATCH_END)
-        read_back(from, pointer_x, ends, item);
-#else
-    tape_put(&writer, item);
+    read_back(item);
 #endif
 }
 
@@ -104,8 +142,10 @@ static void handed(const ScreenInput *in)
     } else if (in->kind == INPUT_POINTER) {
         item.kind = TAPE_POINTER;
         item.action = in->pointer;
-        item.x = in->x;
-        item.y = in->y;
+        if (in->pointer != MOUSE_LEFT) {  // the game reads no place of a click
+            item.x = in->x;
+            item.y = in->y;
+        }
     } else if (in->kind == INPUT_QUIT) {
         item.kind = TAPE_QUIT;
     } else if (in->kind == INPUT_FOCUS_LOST) {
@@ -137,6 +177,13 @@ static void finish_recording(int ended)
 {
     put_held_move();
     tape_flush(&writer);
+#ifdef FIZZWICK_REPLAY_READBACK
+    if (!writer.overflowed) {
+        read_back_written();
+        if (awaited_count != 0)
+            not_read_back(&awaited[awaited_first].item);
+    }
+#endif
     recording = 0;
     input_tape = InputTape();
     file_size = 0;
@@ -286,6 +333,9 @@ void tape_game_begins(int mode)
     info.highscore = highscore;
     info.dice = dice;
     tape_start(&writer, tape_bytes, sizeof tape_bytes);
+#ifdef FIZZWICK_REPLAY_READBACK
+    read_back_start();
+#endif
     holding_move = 0;
     recording = 1;
     InputTape tape = {handed, nullptr, tune_recorded, nullptr};
