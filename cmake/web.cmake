@@ -37,6 +37,8 @@ set(FIZZWICK_WEB_EXPORTS
   _web_pointer _web_focus_lost _web_pad_button _web_pad_axis
   # The browser test reads the dice the game draws from.
   _web_dice_rand _web_dice_seed
+  # The page's replay buttons.
+  _web_replay_offered
   # emscripten's IMG_Load calls these through Module, which optimisation would drop.
   _stbi_load _stbi_load_from_memory _stbi_image_free)
 string(REPLACE ";" "," FIZZWICK_WEB_EXPORTS "${FIZZWICK_WEB_EXPORTS}")
@@ -50,7 +52,7 @@ target_link_options(fizzwick PRIVATE
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s ENVIRONMENT=web"
   "SHELL:-s EXPORTED_FUNCTIONS=${FIZZWICK_WEB_EXPORTS}"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=FS,UTF8ToString"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8"
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/web/prerun.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/fizzwick/data"

@@ -7,6 +7,7 @@
 #include "video/window.h"
 #include "input/controls.h"
 #include "input/gamepad.h"
+#include "replay/watch.h"
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -79,13 +80,29 @@ unsigned fresh_seed()
     return SDL_GetTicks();
 }
 
-void (*wait_hook)(int ms);
+static int waits = WAITS_PLAYED;
+
+void set_waits(int how)
+{
+    waits = how;
+}
+
+// The wait of a replay: none, or the watcher's; returns what is left to sleep.
+static int replay_wait(int ms)
+{
+    if (waits == WAITS_SKIPPED)
+        return 0;
+    int left;
+    while ((left = watcher_wait(ms)) < 0)
+        SDL_Delay(WATCH_HELD_STEP_MS);
+    return left;
+}
 
 void screen_wait(int ms)
 {
-    if (wait_hook != nullptr)
-        wait_hook(ms);
-    else
+    if (waits != WAITS_PLAYED)
+        ms = replay_wait(ms);
+    if (ms > 0)
         SDL_Delay((Uint32)ms);
 }
 
@@ -104,9 +121,9 @@ Uint32 sound_length_ms(Mix_Chunk *chunk)
 
 void frame_wait(int ms)
 {
-    if (wait_hook != nullptr)
-        wait_hook(ms);
-    else if (ms > 0)
+    if (waits != WAITS_PLAYED)
+        ms = replay_wait(ms);
+    if (ms > 0)
         SDL_Delay((Uint32)ms);
 }
 
@@ -193,4 +210,13 @@ void run_ended()
 int scales_own_window()
 {
     return 1;
+}
+
+int replay_at_start(char *, int, int *)
+{
+    return 0;
+}
+
+void replay_played(const char *, int)
+{
 }

@@ -11,6 +11,7 @@
 #include "highscore/scorefile.h"
 #include "highscore/spray.h"
 #include "options/optionscreen.h"
+#include "replay/watch.h"
 #include "sound/sound.h"
 #include <cstdio>
 
@@ -126,6 +127,15 @@ int main(int argc, char *argv[])
 
     int quit = SCREEN_BACK;
     apply_start_volumes();
+
+    // The page's link to a game, or its Watch buttons: that game first.
+    char replay[256];
+    int verify;
+    if (replay_at_start(replay, sizeof replay, &verify)) {
+        char said[128];
+        int failed = play_replay(replay, verify, said, sizeof said);
+        replay_played(said, failed);
+    }
 
     while (quit == SCREEN_BACK) {
         int item = title();

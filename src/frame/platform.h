@@ -28,9 +28,10 @@ Uint32 sound_length_ms(Mix_Chunk *chunk);
 // Waits out the rest of a game frame (ms may be 0). The browser only draws and
 // plays sound while the game waits, so there it always hands over, even for 0.
 void frame_wait(int ms);
-// Where set, both waits call it in place of their own (fizzwick-replay: no wait
-// at all when it verifies, the watcher's pause and speed in its window).
-extern void (*wait_hook)(int ms);
+// How both waits go while a replay plays: as always; not at all (checking one);
+// or as its watcher holds or hastens them (replay/watch.h's watcher_wait).
+enum { WAITS_PLAYED, WAITS_SKIPPED, WAITS_WATCHED };
+void set_waits(int how);
 // Surface in the display's format, as SDL_DisplayFormat: the caller still frees the
 // surface it passed. Null on failure.
 SDL_Surface *display_format(SDL_Surface *surface);
@@ -57,6 +58,12 @@ void watch_display(int watching);
 // launcher and returns only where there is none (a desktop); the browser tells
 // the page.
 void run_ended();
+// A replay to play before the title, and how (the page's links and its Watch
+// buttons): 1 with its file's path in path and verify set to check it only; 0 for
+// none (the desktop's game never has one: fizzwick-replay plays them there).
+int replay_at_start(char *path, int size, int *verify);
+// How that replay went: the line of its end, or (failed) the reason it did not play.
+void replay_played(const char *said, int failed);
 // 1 where the game scales its own window (FIZZWICK_SCALE, the desktop's size,
 // full screen at a whole scale); 0 in the browser, whose page scales the canvas.
 int scales_own_window();

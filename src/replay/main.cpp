@@ -16,24 +16,19 @@
 #include "frame/setup.h"
 #include "frame/signals.h"
 #include "game/game.h"
-#include "game/score.h"
 #include "game/state.h"
 #include "sound/sound.h"
 #include "replay/files.h"
 #include "replay/format.h"
 #include "replay/tape.h"
+#include "replay/watch.h"
 
 enum { EXIT_OK = 0, EXIT_REFUSED = 1, EXIT_USAGE = 2 };
-enum { FAST_FACTOR = 4, FINAL_SCORES_MS = 2000, PAUSED_STEP_MS = 20 };
 
 static const char *file_name;
 static ReplayInfo info;
 static int verifying;
 static uint8_t file[REPLAY_TAPE_MAX + REPLAY_HEADER_FIXED + REPLAY_VERSION_MAX + REPLAY_TRAILER_BYTES];
-
-// --- The watcher's keys in the window ---
-
-static int paused, fast;
 
 [[noreturn]] static void stop(int status)
 {
@@ -43,71 +38,10 @@ static int paused, fast;
     exit(status);
 }
 
-// Space pauses and goes on, Right held plays four times as fast, Escape or a closed
-// window ends. Keys and pads reach here as the console's buttons.
-static void watcher_input()
+// Escape or a closed window in the window.
+static void watcher_ended()
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT)
-            stop(EXIT_OK);
-        if (event.type != SDL_JOYBUTTONDOWN && event.type != SDL_JOYBUTTONUP)
-            continue;
-        int down = event.type == SDL_JOYBUTTONDOWN;
-        int button = event.jbutton.button;
-        if (button == BUTTON_BACK && down)
-            stop(EXIT_OK);
-        else if (button == BUTTON_CONFIRM && down)
-            paused = !paused;
-        else if (button == BUTTON_RIGHT)
-            fast = down;
-    }
-    if (take_ending_signal())
-        stop(EXIT_OK);
-}
-
-static void watch_wait(int ms)
-{
-    watcher_input();
-    while (paused) {
-        SDL_Delay(PAUSED_STEP_MS);
-        watcher_input();
-    }
-    if (fast)
-        ms /= FAST_FACTOR;
-    if (ms > 0)
-        SDL_Delay((Uint32)ms);
-}
-
-static void no_wait(int)
-{
-}
-
-// --- How the game ended ---
-
-static void print_result()
-{
-    if (info.mode == GAME_TWO_PLAYERS)
-        printf("score %d %d level %d %d frames %u\n", players[0].score, players[1].score,
-               players[0].level, players[1].level, (unsigned)info.frames);
-    else
-        printf("score %d level %d frames %u\n", players[0].score, players[0].level, (unsigned)info.frames);
-}
-
-// The window holds the final scores for two seconds, each player's in turn.
-static void show_final_scores()
-{
-    int shown = info.mode == GAME_TWO_PLAYERS ? 2 : 1;
-    for (int p = 0; p < shown; p++) {
-        clear_rects();
-        drawscore(players[p].score, p);
-        push_rects();
-        clear_rects();
-        for (int waited = 0; waited < FINAL_SCORES_MS / shown; waited += PAUSED_STEP_MS) {
-            watcher_input();
-            SDL_Delay(PAUSED_STEP_MS);
-        }
-    }
+    stop(EXIT_OK);
 }
 
 static void went_another_way(uint32_t at)
@@ -120,12 +54,15 @@ static void went_another_way(uint32_t at)
     stop(EXIT_REFUSED);
 }
 
-static void finished()
+static void finished(uint32_t)
 {
-    if (verifying)
-        print_result();
-    else
-        show_final_scores();
+    if (verifying) {
+        char line[128];
+        replay_line(info.mode, (unsigned)info.frames, line, sizeof line);
+        printf("%s\n", line);
+    } else {
+        show_final_scores(info.mode);
+    }
     stop(EXIT_OK);
 }
 
@@ -183,12 +120,13 @@ int main(int argc, char *argv[])
         // No window, no sound, no waits: only what the game does.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         use_sound = 0;
-        wait_hook = no_wait;
+        set_waits(WAITS_SKIPPED);
     } else {
         if (access("fizzwick.dat", R_OK) == 0)
             read_options();  // the watcher's volumes (nothing is ever written)
         catch_ending_signals();
-        wait_hook = watch_wait;
+        watcher_left = watcher_ended;
+        set_waits(WAITS_WATCHED);
     }
     setup();
     apply_start_volumes();
@@ -196,5 +134,5 @@ int main(int argc, char *argv[])
     TapeEnds ends = {went_another_way, finished};
     start_playback(&info, tape, tape_bytes, &ends);
     game(info.mode);
-    finished();
+    finished(0);
 }

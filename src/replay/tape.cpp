@@ -219,12 +219,23 @@ void keep_best_game()
 
 static TapeReader reader;
 static TapeEnds ends;
+static uint32_t frame_limit;  // 0: none
+// The playback ended before the game did (it went another way, the cut-off end,
+// the watcher, the frame limit): the game gets a quit and then nothing more.
+static int stopping, quit_handed;
+
+static void stop_here(void (*told)(uint32_t))
+{
+    if (stopping)
+        return;
+    stopping = 1;
+    if (told != nullptr)
+        told(frames);  // fizzwick-replay ends the process there; the page goes on
+}
 
 static void another_way()
 {
-    input_tape = InputTape();
-    ends.went_another_way(frames);
-    abort();  // went_another_way does not return
+    stop_here(ends.went_another_way);
 }
 
 static int take(int kind, TapeItem *item)
@@ -236,21 +247,36 @@ static int take(int kind, TapeItem *item)
 // a game that goes on where the recording had ended.
 static void tape_ran_out()
 {
-    if (info.ended == REPLAY_CUT_OFF && (frames == info.frames || frames == info.frames + 1)) {
-        input_tape = InputTape();
-        ends.cut_off_end();
-    }
-    another_way();
+    if (info.ended == REPLAY_CUT_OFF && (frames == info.frames || frames == info.frames + 1))
+        stop_here(ends.cut_off_end);
+    else
+        another_way();
+}
+
+// What a stopped playback hands the game: one quit, then empty batches.
+static int stopped_input(ScreenInput *in)
+{
+    if (quit_handed)
+        return 0;
+    quit_handed = 1;
+    memset(&in->event, 0, sizeof in->event);
+    in->kind = INPUT_QUIT;
+    in->quitting = 1;
+    return 1;
 }
 
 static int next_input(ScreenInput *in)
 {
+    if (stopping)
+        return stopped_input(in);
     TapeItem item;
     int got = tape_next(&reader, &item);
     if (got == 0)
         tape_ran_out();
-    if (got != 1)
+    else if (got != 1)
         another_way();
+    if (stopping)
+        return stopped_input(in);
     memset(&in->event, 0, sizeof in->event);
     switch (item.kind) {
     case TAPE_BATCH_END:
@@ -279,13 +305,13 @@ static int next_input(ScreenInput *in)
         return 1;
     }
     another_way();  // a tune or a hash where the game reads its input
-    return 0;
+    return stopped_input(in);
 }
 
 static int tune_due()
 {
     TapeItem item;
-    return tape_peek(&reader, &item) == 1 && item.kind == TAPE_TUNE;
+    return !stopping && tape_peek(&reader, &item) == 1 && item.kind == TAPE_TUNE;
 }
 
 static void tune_played(int tune)
@@ -306,6 +332,29 @@ void start_playback(const ReplayInfo *replay, const uint8_t *tape, size_t tape_s
     highscore = info.highscore;
     dice = info.dice;
     playing = 1;
+    stopping = quit_handed = 0;
+    frame_limit = 0;
+}
+
+void playback_frame_limit(uint32_t limit)
+{
+    frame_limit = limit;
+}
+
+void stop_playback()
+{
+    stop_here(nullptr);
+}
+
+int playback_stopped()
+{
+    return stopping;
+}
+
+void end_playback()
+{
+    playing = 0;
+    input_tape = InputTape();
 }
 
 uint32_t playback_frames()
@@ -346,6 +395,8 @@ void tape_game_begins(int mode)
 void tape_frame_begins()
 {
     frames++;
+    if (playing && frame_limit != 0 && frames > frame_limit)
+        stop_here(nullptr);
 }
 
 void tape_frame_ends()
@@ -354,12 +405,11 @@ void tape_frame_ends()
         return;
     if (recording) {
         put_kind(TAPE_HASH, game_state_hash());
-    } else if (playing) {
+    } else if (playing && !stopping) {
         TapeItem item;
-        TapeReader before = reader;
-        if (tape_next(&before, &item) == 0)
+        if (tape_peek(&reader, &item) == 0)
             tape_ran_out();
-        if (!take(TAPE_HASH, &item) || item.value != game_state_hash())
+        else if (!take(TAPE_HASH, &item) || item.value != game_state_hash())
             another_way();
     }
 }
@@ -369,19 +419,21 @@ int tape_game_ends()
     if (recording) {
         finish_recording(REPLAY_ENDED);
         if (file_size > 0)
-        save_replay(LAST_GAME_FILE, file_bytes, file_size);
+            save_replay(LAST_GAME_FILE, file_bytes, file_size);
         return 0;
     }
     if (!playing)
         return 0;
     input_tape = InputTape();
+    if (stopping)
+        return 1;
     TapeItem item;
-    if (tape_next(&reader, &item) != 0 || info.ended != REPLAY_ENDED || frames != info.frames ||
-        game_state_hash() != info.final_hash)
-        another_way();
+    int same = tape_next(&reader, &item) == 0 && info.ended == REPLAY_ENDED && frames == info.frames &&
+               game_state_hash() == info.final_hash;
     for (int p = 0; p < MAX_PLAYERS; p++)
-        if (players[p].score != info.score[p] || players[p].level != info.level[p])
-            another_way();
+        same = same && players[p].score == info.score[p] && players[p].level == info.level[p];
+    if (!same)
+        another_way();
     return 1;
 }
 

@@ -36,15 +36,25 @@ void keep_best_game();
 
 // --- Playback (fizzwick-replay) ---
 
-// What the playback reports; neither returns to the game.
+// What the playback reports, with the frame it came at. fizzwick-replay ends the
+// process in them; where they return (the page) the game gets a quit and the
+// playback ends with that frame.
 struct TapeEnds {
     // The game went another way than the recording at that frame.
     void (*went_another_way)(uint32_t frame);
     // A game cut off when recorded (its display went away) reached that point.
-    void (*cut_off_end)();
+    void (*cut_off_end)(uint32_t frame);
 };
 // The settings and the dice of the first frame from info, then the tape until the
-// game's end; game(info->mode) plays it.
+// game's end; game(info->mode) plays it. Recording stays off until end_playback.
 void start_playback(const ReplayInfo *info, const uint8_t *tape, size_t tape_bytes, const TapeEnds *ends);
+// Stops the playback after that many frames (the fuzzer); 0 for none.
+void playback_frame_limit(uint32_t frames);
+// Stops it where it is (the watcher ended it): the game gets a quit.
+void stop_playback();
+// 1 once it stopped before the game's end (any of the above).
+int playback_stopped();
+// Back to recording the games played.
+void end_playback();
 // Frames the playback has played so far.
 uint32_t playback_frames();

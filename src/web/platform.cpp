@@ -6,8 +6,11 @@
 #include "input/controls.h"
 #include "input/gamepad.h"
 #include "frame/optionsfile.h"
+#include "replay/files.h"
+#include "replay/watch.h"
 #include <emscripten.h>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -153,10 +156,29 @@ static void count_pass()
     EM_ASM({ Module['passes'] = (Module['passes'] || 0) + 1; });
 }
 
-void (*wait_hook)(int ms);  // the page has no use for it: its waits are its turns
+static int waits = WAITS_PLAYED;
+
+void set_waits(int how)
+{
+    waits = how;
+}
+
+// The wait of a replay: none (checking one takes no turn of the page's), or the
+// watcher's; returns what is left to sleep.
+static int replay_wait(int ms)
+{
+    if (waits == WAITS_SKIPPED)
+        return -1;
+    int left;
+    while ((left = watcher_wait(ms)) < 0)
+        emscripten_sleep(WATCH_HELD_STEP_MS);
+    return left;
+}
 
 void screen_wait(int ms)
 {
+    if (waits != WAITS_PLAYED && (ms = replay_wait(ms)) < 0)
+        return;
     emscripten_sleep((unsigned)ms);
     count_pass();
 }
@@ -179,6 +201,8 @@ Uint32 sound_length_ms(Mix_Chunk *chunk)
 
 void frame_wait(int ms)
 {
+    if (waits != WAITS_PLAYED && (ms = replay_wait(ms)) < 0)
+        return;
     emscripten_sleep(ms > 0 ? (unsigned)ms : 0);
     count_pass();
     // The page may watch the game's pace (the browser test measures it here).
@@ -257,4 +281,31 @@ int scales_own_window()
 {
     // The page fits the 640 x 480 canvas to the browser window itself.
     return 0;
+}
+
+int replay_at_start(char *path, int size, int *verify)
+{
+    *verify = EM_ASM_INT({ return Module['replayVerify'] ? 1 : 0; });
+    return EM_ASM_INT({
+        var file = Module['replayToPlay'];
+        if (!file) return 0;
+        stringToUTF8(file, $0, $1);
+        return 1;
+    }, path, size);
+}
+
+void replay_played(const char *said, int failed)
+{
+    printf("Replay: %s\n", said);
+    EM_ASM({
+        if (Module['onReplayPlayed']) Module['onReplayPlayed'](UTF8ToString($0), $1);
+    }, said, failed);
+}
+
+// The page offers its Watch and Share buttons for the replays that would play:
+// 1 for the last game when it parses; for the best game only when it parses and
+// holds the best score on record, so that no other game is offered as the best.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_replay_offered(int best)
+{
+    return replay_offered(best ? BEST_GAME_FILE : LAST_GAME_FILE, best);
 }

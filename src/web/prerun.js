@@ -4,11 +4,18 @@
 (function () {
   var HOME = '/fizzwick';            // the working folder; data/ is preloaded below it
   var SAVES = '/fizzwick-saves';     // on IndexedDB
-  var SAVED_FILES = ['fizzwick.dat', 'highscore.dat'];
+  var SAVED_FILES = ['fizzwick.dat', 'highscore.dat', 'last-game.fwr', 'best-game.fwr'];
+  var SHARED = '/tmp/shared.fwr';     // the game a link holds
 
+  // A file the game removed (a best game that no longer fits the best score) goes
+  // from the store too.
   function copyFile(from, to) {
     var info = FS.analyzePath(from);
-    if (!info.exists || info.object.isFolder) return;
+    if (!info.exists) {
+      if (FS.analyzePath(to).exists) FS.unlink(to);
+      return;
+    }
+    if (info.object.isFolder) return;
     FS.writeFile(to, FS.readFile(from));
   }
 
@@ -55,7 +62,10 @@
     var bytes;
     try {
       bytes = FS.readFile(HOME + '/' + name);
-    } catch (e) { return 1; }
+    } catch (e) {
+      try { localStorage.removeItem(PENDING + name); } catch (e2) { /* no localStorage */ }
+      return 1;
+    }
     var text = '';
     for (var i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
     try {
@@ -83,6 +93,38 @@
     });
   }
 
+  // A link's fragment may hold a game (#replay= and the file in URL-safe base64)
+  // or name a kept one (#watch=last, #watch=best); with "verify" it is only
+  // checked (the browser test). The game plays it before its title.
+  function fromBase64Url(text) {
+    var plain = text.replace(/-/g, '+').replace(/_/g, '/');
+    while (plain.length % 4) plain += '=';
+    var bytes;
+    try {
+      var binary = atob(plain);
+      bytes = new Uint8Array(binary.length);
+      for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    } catch (e) {
+      bytes = new Uint8Array(0);  // not base64 at all: the game says it is no replay
+    }
+    return bytes;
+  }
+  Module['toBase64Url'] = function (bytes) {
+    var binary = '';
+    for (var i = 0; i < bytes.length; i++) binary += String.fromCharCode(bytes[i]);
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  };
+  var fragment = {};
+  location.hash.replace(/^#/, '').split('&').forEach(function (part) {
+    var at = part.indexOf('=');
+    if (part) fragment[at < 0 ? part : part.slice(0, at)] = at < 0 ? '' : part.slice(at + 1);
+  });
+  Module['replayVerify'] = 'verify' in fragment;
+  if (fragment.replay !== undefined || fragment.watch !== undefined) {
+    // Played once: a reload after it is the page itself again.
+    try { history.replaceState(null, '', location.pathname + location.search); } catch (e) { }
+  }
+
   Module['savesSynced'] = 0;
   Module['saveStore'] = store;
   Module['preRun'] = Module['preRun'] || [];
@@ -91,6 +133,13 @@
     FS.mkdir(SAVES);
     if (store === 'indexeddb') FS.mount(IDBFS, {}, SAVES);
     FS.chdir(HOME);
+    if (fragment.replay !== undefined) {
+      FS.mkdirTree('/tmp');
+      FS.writeFile(SHARED, fromBase64Url(fragment.replay));
+      Module['replayToPlay'] = SHARED;
+    } else if (fragment.watch === 'last' || fragment.watch === 'best') {
+      Module['replayToPlay'] = HOME + '/' + fragment.watch + '-game.fwr';
+    }
     addRunDependency('fizzwick-saves');
     // The game reads and writes its files in its own folder, on the same rules as
     // on the desktop; they are copied in from the store before it starts ...
@@ -132,6 +181,10 @@
     } else {
       Module['savesSynced']++;
     }
+    if (Module['onReplaysChanged']) Module['onReplaysChanged']();
+  };
+  Module['readKept'] = function (name) {
+    try { return FS.readFile(HOME + '/' + name); } catch (e) { return null; }
   };
 
   // Closing or reloading the page ends the run as closing the window does on the

@@ -1,10 +1,9 @@
 // Fuzzes the replay reader and its playback: any bytes either are refused with one
 // of the reader's reasons or parse, and a file that parses is played by the real
-// game (dummy video, no sound, no waits) for at most a few hundred frames, where
-// it may end, go another way, or run out; nothing else may happen. The input's
+// game (dummy video, no sound, no waits) for at most 300 frames, where it may
+// end, go another way, or run out; nothing else may happen. The input's
 // last four bytes are replaced by its checksum first, so that the fuzzer reaches
 // past the checksum into the header and the tape.
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,25 +17,11 @@
 #include "replay/format.h"
 #include "replay/tape.h"
 
-enum { MAX_WAITS = 400 };
+enum { MAX_FRAMES = 300 };
 
-static jmp_buf out;
-static int waits;
-
-static void counted_wait(int)
+// Where the playback stops, the game gets a quit and ends at that frame.
+static void stopped(uint32_t)
 {
-    if (++waits > MAX_WAITS)
-        longjmp(out, 1);
-}
-
-static void ended(uint32_t)
-{
-    longjmp(out, 1);
-}
-
-static void cut_off()
-{
-    longjmp(out, 1);
 }
 
 // The whole game links here, so not fuzz_common's stand-ins for the platform.
@@ -56,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     set_default_settings();
     use_sound = 0;
-    wait_hook = counted_wait;
+    set_waits(WAITS_SKIPPED);
     setup();
     return 0;
 }
@@ -79,11 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (tape < file.data() || tape + tape_bytes > file.data() + file.size())
         fuzz_fail("the tape lies outside the file");
-    static const TapeEnds ends = {ended, cut_off};
-    waits = 0;
-    if (setjmp(out) == 0) {
-        start_playback(&info, tape, tape_bytes, &ends);
-        game(info.mode);
-    }
+    static const TapeEnds ends = {stopped, stopped};
+    start_playback(&info, tape, tape_bytes, &ends);
+    playback_frame_limit(MAX_FRAMES);
+    game(info.mode);
     return 0;
 }

@@ -371,6 +371,101 @@ NO_LOCALSTORAGE = ("Object.defineProperty(window, 'localStorage', "
                    "{get: function () { throw new DOMException('denied', 'SecurityError'); }});")
 
 
+def verify_on_desktop(native, source, out):
+    """A function that checks a replay the page kept with the desktop's
+    fizzwick-replay --verify and returns its line."""
+    def check(browser, name, kept_as):
+        data = browser.evaluate("Array.from(Module.readKept(%r) || [])" % name)
+        if not data:
+            raise Failure("the page kept no %s" % name)
+        kept = os.path.join(out, kept_as)
+        with open(kept, "wb") as f:
+            f.write(bytes(data))
+        run = subprocess.run([os.path.join(native, "fizzwick-replay"), "--verify", kept], cwd=source,
+                             capture_output=True, text=True, timeout=60,
+                             env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+        if run.returncode != 0:
+            raise Failure("the page's %s does not verify on the desktop: %s" % (name, run.stderr.strip()))
+        return run.stdout.strip()
+    return check
+
+
+def verify_in_page(browser, url, bytes_, n):
+    """Checks a replay in the page (a link with "verify"): (what it said, whether it failed)."""
+    link = "%s?check=%d#verify&replay=%s" % (url, n, base64.urlsafe_b64encode(bytes_).decode().rstrip("="))
+    browser.send("Page.navigate", url=link)
+    deadline = time.time() + 60
+    while time.time() < deadline:
+        got = browser.evaluate("window.Module && Module.replayPlayed ? "
+                               "[Module.replayPlayed.said, Module.replayPlayed.failed] : null")
+        if got:
+            return got[0], got[1]
+        time.sleep(0.2)
+    raise Failure("the page did not tell how the replay went")
+
+
+def replays(browser, page, url, title, native, source, out):
+    """The page's last game verifies on the desktop with the page's own line, and
+    every replay kept in tests/replays verifies in the page with its recorded line;
+    a damaged link says why; Share gives the link to the last game, whose fragment
+    holds the file; Watch plays it and Escape ends it."""
+    on_desktop = verify_on_desktop(native, source, out)(browser, "last-game.fwr", "browser-last-game.fwr")
+    last = bytes(browser.evaluate("Array.from(Module.readKept('last-game.fwr'))"))
+    said, failed = verify_in_page(browser, url, last, 0)
+    if failed or said != on_desktop:
+        raise Failure("the page's last game: the page says %r, the desktop %r" % (said, on_desktop))
+    log("   the page's last game (%d bytes), here and on the desktop: %s" % (len(last), said))
+
+    folder = os.path.join(source, "tests", "replays")
+    names = sorted(n[:-4] for n in os.listdir(folder) if n.endswith(".fwr"))
+    for i, name in enumerate(names):
+        with open(os.path.join(folder, name + ".fwr"), "rb") as f:
+            data = f.read()
+        with open(os.path.join(folder, name + ".txt")) as f:
+            want = f.read().strip()
+        said, failed = verify_in_page(browser, url, data, i + 1)
+        if failed or said != want:
+            raise Failure("%s.fwr in the page: %r, recorded %r" % (name, said, want))
+    log("   %d kept replays give their recorded lines in the page" % len(names))
+
+    for n, (what, data, reason) in enumerate((("a link of text", b"hello", "not a replay"),
+                                              ("a cut link", last[:len(last) // 2], "cut short"))):
+        said, failed = verify_in_page(browser, url, data, 100 + n)
+        shown = browser.evaluate("document.getElementById('replay-said').textContent")
+        if not failed or said != reason or reason not in shown:
+            raise Failure("%s: the page says %r (%r)" % (what, said, shown))
+    log("   damaged links say why: %r" % shown)
+
+    browser.send("Page.navigate", url=url)
+    page.wait_for([title], "title after the replays")
+    time.sleep(0.5)  # the buttons follow the first turn of the page
+    offered = browser.evaluate("[!document.getElementById('watch-last').hidden,"
+                               " !document.getElementById('share-last').hidden]")
+    if offered != [True, True]:
+        raise Failure("Watch and Share the last game not offered after a game: %s" % offered)
+    browser.evaluate("document.getElementById('share-last').click(); true")
+    page.shot("browser-replay-buttons")
+    link = browser.evaluate("document.getElementById('share-link').value")
+    fragment = link.split("#replay=", 1)[1] if "#replay=" in link else ""
+    if base64.urlsafe_b64decode(fragment + "=" * (-len(fragment) % 4)) != last:
+        raise Failure("the shared link does not hold the last game: %s" % link[:120])
+    log("   the shared link to the last game: %d characters" % len(link))
+
+    browser.evaluate("document.getElementById('watch-last').click(); true")
+    time.sleep(4)  # the reload, then some of the game watched
+    page.tap("Escape")
+    deadline = time.time() + 20
+    got = None
+    while time.time() < deadline and not got:
+        got = browser.evaluate("window.Module && Module.replayPlayed ? Module.replayPlayed.said : null")
+        time.sleep(0.2)
+    if not got or not got.startswith("stopped at frame"):
+        raise Failure("watching the last game and Escape: %r" % got)
+    log("   Watch the last game, then Escape: %s" % got)
+    browser.send("Page.navigate", url=url)
+    page.wait_for([title], "title after watching")
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -389,7 +484,8 @@ def main():
     # The name entry: the high score title in the top left corner of a black screen.
     name_entry = opaque(os.path.join(source, "data", "images", "highscore", "highscore.png"), every=3)
     refs = {"title": title, "game": game_start, "options": options, "seed_score": SEED_SCORE,
-            "catch": catch_a_bomb, "name_entry": name_entry}
+            "catch": catch_a_bomb, "name_entry": name_entry,
+            "verify_on_desktop": verify_on_desktop(native, source, out)}
     devices = device_test.run(web, os.path.join(source, "data"), out, refs, Page, to_16_bit, PROBE) \
         if os.environ.get("BROWSER_TEST_PART") != "desktop" else None
     if os.environ.get("BROWSER_TEST_PART") == "devices":
@@ -526,6 +622,9 @@ def main():
         if fixed != [71, 21, 109, 59, 97, 80]:
             raise Failure("srand(12345)'s six draws %% 128 are %s, not glibc's 71 21 109 59 97 80" % fixed)
         log("   seed 12345: %s" % fixed)
+
+        log("== replays")
+        replays(browser, page, url, title, native, source, out)
 
         log("== without IndexedDB, then with a full local storage, then without any storage")
         for script, words, problem in (

@@ -392,6 +392,14 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
         sign_by_touch(phone, ("\u25b6", "\u25b6", "Add", "\u25c0", "Add", "Add", "Delete"), "CB",
                       "phone-portrait-name", refs["name_entry"])
         page.wait_for([title], "title after the name entry by touch")
+        # The game played by touch is the best game now: it verifies on the desktop
+        # with the score it signed.
+        record = bytes(browser.evaluate("Array.from(FS.readFile('highscore.dat'))"))
+        best = int.from_bytes(record[16:20], "little", signed=True)
+        line = refs["verify_on_desktop"](browser, "best-game.fwr", "phone-touch-game.fwr")
+        if not line.startswith("score %d " % best):
+            raise Failure("the touch game verifies on the desktop as %r, its best score is %d" % (line, best))
+        log("   the game played by touch verifies on the desktop: %s" % line)
 
         phone.tap_item("options")
         page.wait_for([options], "options by a tap in portrait")
