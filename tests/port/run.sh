@@ -16,7 +16,7 @@
 # FIZZWICK_PORT_PANELS (default "640x480 854x480 720x720 480x320").
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-repo=$PWD
+
 out=$(realpath "${1:-build-port}")
 cache=$(realpath "${FIZZWICK_PORT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/fizzwick-port}")
 arches=${FIZZWICK_PORT_ARCHES:-aarch64 armhf}

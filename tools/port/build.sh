@@ -199,9 +199,11 @@ build_game() {  # ARCH SYSROOT DRIVERS STAGE BUILD
 bundle() { cp -L "$1" "$3/$2"; chmod 644 "$3/$2"; }
 
 port=$out/port
-rm -rf "$port"
 gamedir=$port/fizzwick
-mkdir -p "$gamedir/licenses" "$gamedir/conf"
+if [ -z "${FIZZWICK_PORT_LIBS_ONLY:-}" ]; then
+    rm -rf "$port"
+    mkdir -p "$gamedir/licenses" "$gamedir/conf"
+fi
 for arch in $arches; do
     case $arch in
         aarch64) debarch=arm64 triplet=aarch64-linux-gnu ;;
@@ -235,9 +237,9 @@ flock -u 9
 for pkg in sdl12-compat sdl-mixer1.2 sdl-image1.2 libmikmod; do
     cp "$(srcdir "$pkg")/debian/copyright" "$gamedir/licenses/$pkg.copyright"
 done
-first_sysroot=$(ls -d "$cache"/sysroot-* | head -n 1)
-cp "$first_sysroot/usr/share/doc/libpng16-16/copyright" "$gamedir/licenses/libpng16.copyright"
-cp "$first_sysroot/usr/share/doc/zlib1g/copyright" "$gamedir/licenses/zlib.copyright"
+# (the last architecture's sysroot: the records are the same in each)
+cp "$sysroot/usr/share/doc/libpng16-16/copyright" "$gamedir/licenses/libpng16.copyright"
+cp "$sysroot/usr/share/doc/zlib1g/copyright" "$gamedir/licenses/zlib.copyright"
 cp tools/port/licenses.md "$gamedir/licenses/README.md"
 sed -i "s/@SOURCES@/$sources_wanted/" "$gamedir/licenses/README.md"
 

@@ -50,7 +50,7 @@ for file in $files; do
         [ -f "$port/fizzwick/libs.$arch/$lib" ] ||
             { echo "FAIL $name: needs $lib, neither bundled nor the firmware's" >&2; failed=1; }
     done
-    echo "$name: GLIBC_$glibc at most; needs $(echo $needed | tr ' ' ',')" >&2
+    echo "$name: GLIBC_$glibc at most; needs $(echo "$needed" | tr '\n' ',' | sed 's/,$//')" >&2
 done
 [ "$highest" != 0.0 ] || { echo "FAIL: no ELF file in $port" >&2; exit 1; }
 [ $failed -eq 0 ] || exit 1
