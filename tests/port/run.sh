@@ -8,7 +8,8 @@
 # largest 4:3 picture that fits, centred on black (compared with the game's own
 # picture scaled by the same rule); a pad press through the mapping starts a game
 # (an SDL2 virtual joystick from a test-only preload, tests/port/vpad.c); the
-# stub's SIGTERM ends the game with status 0; conf/ then holds fizzwick.dat.
+# stub's SIGTERM ends the game with status 0; conf/ then holds fizzwick.dat and
+# the game's replay.
 #   tests/port/run.sh [OUT]     OUT: tools/port/build.sh's output (default build-port)
 # Needs root (mmdebstrap makes the roots), qemu-user, xvfb, x11-apps, imagemagick,
 # busybox, and the compiler drivers that tools/port/build.sh left in its cache.
@@ -285,6 +286,7 @@ for arch in $arches; do
         conf=$work/ports/fizzwick/conf
         grep -q 'vpad: pressed button 1' "$conf/log.txt" || fail "$name: the virtual pad pressed nothing (or no log.txt)"
         [ -s "$conf/fizzwick.dat" ] || fail "$name: conf/ holds no fizzwick.dat"
+        [ -s "$conf/last-game.fwr" ] || fail "$name: conf/ holds no replay of the game (last-game.fwr)"
         echo "conf/: $(cd "$conf" && ls | tr '\n' ' ')"
         if [ "$failures" -gt 0 ]; then
             echo "--- script and game output:"; cat "$work/script.log" "$conf/log.txt"
