@@ -34,7 +34,7 @@ target_link_libraries(fizzwick PRIVATE ${FIZZWICK_XMP_LIB})
 
 set(FIZZWICK_WEB_EXPORTS
   _main _malloc _free _web_key _web_page_closing _web_music_open _web_music_render _web_music_version
-  _web_pointer _web_focus_lost _web_pad_button _web_pad_axis
+  _web_pointer _web_finger_reach _web_focus_lost _web_pad_button _web_pad_axis
   # The browser test reads the dice the game draws from.
   _web_dice_rand _web_dice_seed
   # The page's replay buttons.

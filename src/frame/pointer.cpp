@@ -35,3 +35,42 @@ int mouse_action(const SDL_Event *event, int *gx, int *gy)
     default: return MOUSE_NONE;
     }
 }
+
+int finger_reach = 0;
+
+int is_finger(const SDL_Event *event)
+{
+    if (event->type == SDL_MOUSEMOTION)
+        return event->motion.which == FINGER_POINTER;
+    if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP)
+        return event->button.which == FINGER_POINTER;
+    return 0;
+}
+
+int taps_light_first(int size)
+{
+    return size < finger_reach;
+}
+
+// One side [*start, *start + *length) grown about its middle to reach, inside 0..most.
+static void grow(int *start, int *length, int reach, int most)
+{
+    if (*length >= reach)
+        return;
+    int middle = *start + *length / 2;
+    *length = reach < most ? reach : most;
+    *start = clamp(middle - *length / 2, most - *length);
+}
+
+SDL_Rect finger_area(SDL_Rect r)
+{
+    int x = r.x, y = r.y, w = r.w, h = r.h;
+    grow(&x, &w, finger_reach, SCREEN_W);
+    grow(&y, &h, finger_reach, SCREEN_H);
+    SDL_Rect grown;
+    grown.x = (Sint16)x;
+    grown.y = (Sint16)y;
+    grown.w = (Uint16)w;
+    grown.h = (Uint16)h;
+    return grown;
+}

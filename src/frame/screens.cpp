@@ -97,6 +97,7 @@ static int sort_event(ScreenInput *in)
     if (meaning == MOUSE_IS_POINTER) {
         in->kind = INPUT_POINTER;
         in->pointer = action;
+        in->finger = is_finger(event);
     } else {
         in->kind = INPUT_PRESS;  // the mouse as a button of this screen
         in->button = meaning;

@@ -52,6 +52,7 @@ struct ScreenInput {
     int button;        // INPUT_PRESS, INPUT_RELEASE: the button
     int pointer;       // INPUT_POINTER: the MouseAction
     int x, y;          // INPUT_POINTER: where, in game pixels
+    int finger;        // INPUT_POINTER: 1 when a finger on the page made it, not the mouse
     SDL_Event event;   // the event itself
 };
 

@@ -58,6 +58,31 @@ static int item_at(const int item_y[], int px, int py)
     return -1;
 }
 
+// The item whose row of the menu's box holds a finger at (px, py), or -1: the
+// rows meet, so a tap anywhere in an item's band is that item's.
+static int finger_item_at(const int item_y[], int px, int py)
+{
+    if (px < option_box.x || px >= option_box.x + option_box.w)
+        return -1;
+    for (int item = 0; item < TITLE_ITEMS; item++)
+        if (py >= item_y[item] && py < item_y[item] + images[title_option_images[item]]->h)
+            return item;
+    return -1;
+}
+
+// A finger has no hover, so its drag lights nothing; its tap confirms the item
+// under it, or where the items are smaller than a finger lights it first and
+// confirms it once it is lit (as the keys select, then confirm).
+static int finger_tap(const int item_y[], int px, int py, int *selected)
+{
+    int item = finger_item_at(item_y, px, py);
+    if (item < 0)
+        return 0;
+    int confirm = item == *selected || !taps_light_first(images[title_option_images[item]]->h);
+    *selected = item;
+    return confirm;
+}
+
 int title()
 {
     int item_y[TITLE_ITEMS];
@@ -106,6 +131,9 @@ int title()
             } else if (in.kind == INPUT_QUIT) {
                 selected = TITLE_EXIT;
                 last_button = QUIT_MARKER;
+            } else if (in.kind == INPUT_POINTER && in.finger) {
+                if (in.pointer == MOUSE_LEFT && finger_tap(item_y, in.x, in.y, &selected))
+                    last_button = BUTTON_CONFIRM;
             } else if (in.kind == INPUT_POINTER) {
                 // The pointer lights the item under it; a left click there confirms it.
                 int item = item_at(item_y, in.x, in.y);

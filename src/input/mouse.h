@@ -5,5 +5,6 @@
 
 // The filter's part for mouse events: drops button releases (no screen acts on
 // them, and a wheel step is a press and a release at once) and a motion that
-// ends where the last one did (returns 0); passes the rest (1).
+// ends where the last one did (returns 0; a finger's motion always passes);
+// passes the rest (1).
 int mouse_filter(const SDL_Event *event);

@@ -244,6 +244,47 @@ static void pointer_input(int action, int px, int py, int *selection, int *done,
     }
 }
 
+// The item whose hit area holds a finger at (px, py), or NO_ITEM: each item's
+// area grown to a finger's reach (beyond the drawn picture where it is smaller).
+static int finger_item_at(int px, int py)
+{
+    for (int item = ITEM_DETAIL; item <= ITEM_OK; item++) {
+        if (!use_sound && (item == ITEM_EFFECTS || item == ITEM_MUSIC))
+            continue;
+        SDL_Rect r = finger_area(item_area(item));
+        if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h)
+            return item;
+    }
+    return NO_ITEM;
+}
+
+// The least side of the screen's items (OK is the lowest, the values and meters
+// are taller): under a finger's reach, a tap lights an item before it acts.
+static int least_item_side()
+{
+    SDL_Surface *ok = images[IMG_OPT_OK];
+    return ok->h < ok->w ? ok->h : ok->w;
+}
+
+// A finger's tap acts on the item under it as a click does, or where the items
+// are smaller than a finger first lights an item that is not lit; a finger's
+// drag lights nothing.
+static void finger_input(int action, int px, int py, int *selection, int *done, int *redraw)
+{
+    int item = action == MOUSE_LEFT ? finger_item_at(px, py) : NO_ITEM;
+    if (item == NO_ITEM)
+        return;
+    int lit_first = item != *selection && taps_light_first(least_item_side());
+    *selection = item;
+    if (lit_first)
+        return;
+    SDL_Rect r = item_area(item);
+    // Beside a meter, the nearer end's half.
+    int x = px < r.x ? r.x : px >= r.x + r.w ? r.x + r.w - 1 : px;
+    change_item(item, click_button(item, x), done);
+    *redraw = 1;
+}
+
 int optionscreen()
 {
     draw_screen();
@@ -291,6 +332,8 @@ int optionscreen()
                 // A closed window or a SIGTERM must not be lost on this screen.
                 done = 1;
                 result = SCREEN_QUIT;
+            } else if (in.kind == INPUT_POINTER && in.finger) {
+                finger_input(in.pointer, in.x, in.y, &selection, &done, &redraw);
             } else if (in.kind == INPUT_POINTER) {
                 pointer_input(in.pointer, in.x, in.y, &selection, &done, &redraw);
             }

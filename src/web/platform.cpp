@@ -6,6 +6,7 @@
 #include "input/controls.h"
 #include "input/gamepad.h"
 #include "frame/optionsfile.h"
+#include "frame/pointer.h"
 #include "replay/files.h"
 #include "replay/watch.h"
 #include <emscripten.h>
@@ -41,28 +42,42 @@ static void send_event(SDL_Event *event)
 }
 
 // Called by the page for a finger on the canvas, in game pixels (the page maps
-// it through the canvas's own rectangle, so scrolling and zoom never move it):
-// the pointer moves there, and with press 1 the left button is pressed there
-// (a tap), as a mouse would.
-extern "C" EMSCRIPTEN_KEEPALIVE void web_pointer(int x, int y, int press)
+// it through the canvas's own rectangle, so scrolling and zoom never move it),
+// as the mouse's events marked as a finger's: with FINGER_MOVE the pointer moves
+// there; with FINGER_TAP it moves there and the left button is pressed there (a
+// tap of the finger that steers); with FINGER_OTHER_TAP only the button is
+// pressed there (a second finger's tap, which leaves the steering as it is).
+enum { FINGER_MOVE = 0, FINGER_TAP = 1, FINGER_OTHER_TAP = 2 };
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pointer(int x, int y, int what)
 {
     SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    send_event(&event);
-    // Where the game was told the finger is (the browser test reads it).
-    EM_ASM({ Module['pointerSeen'] = ([$0, $1]); }, x, y);
-    if (!press)
+    if (what != FINGER_OTHER_TAP) {
+        memset(&event, 0, sizeof event);
+        event.type = SDL_MOUSEMOTION;
+        event.motion.which = FINGER_POINTER;
+        event.motion.x = x;
+        event.motion.y = y;
+        send_event(&event);
+        // Where the game was told the finger is (the browser test reads it).
+        EM_ASM({ Module['pointerSeen'] = ([$0, $1]); }, x, y);
+    }
+    if (what == FINGER_MOVE)
         return;
     memset(&event, 0, sizeof event);
     event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.which = FINGER_POINTER;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = SDL_PRESSED;
     event.button.x = x;
     event.button.y = y;
     send_event(&event);
+}
+
+// Called by the page whenever the picture's size changes: the game pixels that
+// the least target a finger hits (44 CSS px) spans.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_finger_reach(int game_pixels)
+{
+    finger_reach = game_pixels;
 }
 
 // Called by the page when the tab is hidden or the window loses the focus: the

@@ -225,7 +225,7 @@ class Page:
         except Failure:
             if not best:
                 raise Failure("%s: no canvas" % what)
-            best[2].save(os.path.join(self.out, "mismatch-%s.png" % what.replace(" ", "-")))
+            best[2].save(os.path.join(self.out, "mismatch-%s.png" % what.replace(" ", "-").replace("/", "-")))
             raise Failure("%s: the canvas never matched the desktop's (closest: %d pixels differ in %s)"
                           % (what, best[0], best[1]))
         return time.time() - start, image

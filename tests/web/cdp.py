@@ -128,6 +128,13 @@ class Browser:
         self.touch("touchStart", x, y)
         self.touch("touchEnd")
 
+    def touches(self, kind, points):
+        """Fingers {id: (x, y)} by CSS pixel: for touchStart and touchMove all those
+        down (a new id comes down, a changed place moves), for touchEnd those lifted
+        (none: all of them)."""
+        self.send("Input.dispatchTouchEvent", type=kind,
+                  touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in sorted(points.items())])
+
     def passes(self):
         """Passes of the game's screen loops so far (each ends in a wait)."""
         return self.evaluate("Module.passes || 0")

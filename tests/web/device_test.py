@@ -14,6 +14,7 @@ with the server stopped. Prints the first-visit times on slow links.
 import gzip
 import http.server
 import io
+import math
 import os
 import socketserver
 import threading
@@ -41,7 +42,31 @@ navigator.getGamepads = function () {
   window.testPad.looks++;
   return [window.testPad.connected ? window.testPad : null, null, null, null];
 };"""
-PAD = {"a": 0, "b": 1, "start": 9, "down": 13}
+PAD = {"a": 0, "b": 1, "start": 9, "up": 12, "down": 13}
+FINGER_CSS_PX = 44       # the least target a finger hits
+STACK_STEP = 24          # game pixels the stack moves a frame
+
+# Where the stack's middle is in each game frame from now on (null without one),
+# read from the canvas as each frame ends.
+STACK_HOOK = """Module.stackSeen = []; Module.frameTimes = [];
+Module.onGameFrame = (function (context) {
+  return function () {
+    var data = context.getImageData(0, 352, 640, 96).data, first = -1, last = -1;
+    for (var x = 32; x < 608; x++)
+      for (var y = 0; y < 96; y += 4) {
+        var i = (y * 640 + x) * 4;
+        if (data[i + 2] > 150 && data[i + 2] > data[i] + 60) { if (first < 0) first = x; last = x; break; }
+      }
+    Module.stackSeen.push(first < 0 ? null : (first + last) / 2);
+    Module.frameTimes.push(performance.now());
+  };
+})(document.getElementById('canvas').getContext('2d')); true"""
+# Where the page stands: scrolled, zoomed, and the picture's place.
+PAGE_PLACE = ("[scrollX, scrollY, document.scrollingElement.scrollTop, visualViewport.scale,"
+              " document.getElementById('side').hidden,"
+              " visualViewport.offsetLeft, visualViewport.offsetTop,"
+              " (function (r) { return [r.left, r.top, r.width, r.height]; })"
+              "(document.getElementById('canvas').getBoundingClientRect())]")
 
 
 def log(text):
@@ -104,13 +129,20 @@ def title_items(data):
     return dict(zip(TITLE_ITEMS, items))
 
 
+def opaque_at(path, to_16_bit, left=None, top=None, every=1):
+    """A picture's opaque pixels where the game draws it (centred unless told)."""
+    image = to_16_bit(Image.open(path))
+    w, h = image.size
+    left = (640 - w) // 2 if left is None else left
+    top = (480 - h) // 2 if top is None else top
+    pixels = [((left + x, top + y), image.getpixel((x, y))) for y in range(h) for x in range(w)
+              if image.getpixel((x, y)) != (248, 252, 248)]
+    return pixels[::every]
+
+
 def paused_mask(data, to_16_bit):
     """The pause picture's opaque pixels, where the game draws it (centred)."""
-    image = to_16_bit(Image.open(os.path.join(data, "images", "game", "paused.png")))
-    w, h = image.size
-    left, top = (640 - w) // 2, (480 - h) // 2
-    return [((left + x, top + y), image.getpixel((x, y))) for y in range(h) for x in range(w)
-            if image.getpixel((x, y)) != (248, 252, 248)]
+    return opaque_at(os.path.join(data, "images", "game", "paused.png"), to_16_bit)
 
 
 class Phone:
@@ -121,7 +153,9 @@ class Phone:
         self.items = title_items(data)
         slot = Image.open(os.path.join(data, "images", "options", "0percent.png")).size
         self.meter = (9 * slot[0], slot[1])   # a volume meter's nine slots
+        self.ok = Image.open(os.path.join(data, "images", "options", "ok.png")).size
         self.mask = None
+        self.lit_masks = {}   # each title item's lit picture where the title draws it
 
     def emulate(self, width, height, scale=3):
         self.browser.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
@@ -141,9 +175,52 @@ class Phone:
     def tap_game(self, gx, gy):
         self.browser.tap(*self.finger(gx, gy))
 
-    def tap_item(self, name):
+    def reach(self):
+        """Game pixels that a finger's 44 CSS px span at the picture's size (as the page tells the game)."""
+        return math.ceil(FINGER_CSS_PX / (self.rect("#canvas")[2] / 640) - 1e-6)
+
+    def lit(self, name):
+        """1 when the title stands with item name lit."""
+        image = self.page.canvas()
+        return bool(image) and all(image.getpixel(p) == c for p, c in self.lit_masks[name])
+
+    def tap_item(self, name, spot=None):
+        """Chooses a title item by touch (at its middle, or at game pixel spot): where the
+        items are smaller than a finger, a first tap lights it and must stay on the title."""
         left, top, w, h = self.items[name]
-        self.tap_game(left + w // 2, top + h // 2)
+        spot = spot or (left + w // 2, top + h // 2)
+        if h < self.reach() and not self.lit(name):
+            self.light_item(name, spot)
+        self.tap_game(*spot)
+
+    def light_item(self, name, spot):
+        """One tap at spot: the title must light item name and stay."""
+        self.tap_game(*spot)
+        wait_until(lambda: self.lit(name), "a tap at %s lighting %s" % (spot, name), 5)
+        self.browser.settle()
+        if not self.lit(name):
+            raise Failure("a tap at %s on %s chose it: a first tap must only light it" % (spot, name))
+
+    def title_bands(self):
+        """Where the title items are smaller than a finger: a tap anywhere in an item's
+        band, edges and middle, lights that item and chooses nothing."""
+        if self.items["one-player"][3] >= self.reach():
+            raise Failure("the title items are not smaller than a finger here")
+        box_w = max(w for _, _, w, _ in self.items.values()) + 4
+        box_left = (640 - box_w) // 2
+        taps = 0
+        for i, name in enumerate(TITLE_ITEMS):
+            neighbour = TITLE_ITEMS[i + 1 if i + 1 < len(TITLE_ITEMS) else i - 1]
+            _, top, _, h = self.items[name]
+            # Two game pixels in from the edges: a CSS pixel here spans nearly two.
+            for spot in ((box_left + 2, top + 2), (320, top + h // 2), (box_left + box_w - 3, top + h - 3)):
+                # Another item lit first, one not lit already (a tap on the lit one chooses it).
+                other = neighbour if not self.lit(neighbour) else TITLE_ITEMS[0 if i > 1 else 2]
+                n_left, n_top, n_w, n_h = self.items[other]
+                self.light_item(other, (n_left + n_w // 2, n_top + n_h // 2))
+                self.light_item(name, spot)
+                taps += 2
+        return taps
 
     def press(self, *labels):
         """Taps the touch controls whose text begins with each label in turn."""
@@ -174,7 +251,7 @@ class Phone:
         left, top, width, height = self.rect("#canvas")
         facts = self.browser.evaluate(
             "[document.documentElement.scrollWidth, document.documentElement.scrollHeight, scrollX, scrollY,"
-            " Array.from(document.querySelectorAll('#touch button, #page-buttons button:not([hidden])'))"
+            " Array.from(document.querySelectorAll('#touch button, #page-buttons button:not([hidden]), #replay-buttons button:not([hidden])'))"
             ".map(function (b) { var r = b.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; }),"
             " document.getElementById('touch').hidden]")
         scroll_w, _, sx, sy, buttons, touch_hidden = facts
@@ -200,23 +277,109 @@ class Phone:
         return problems
 
     def meter_taps(self, shot):
-        """Taps on a volume meter's halves step it down and up (shown in shot); back as it was."""
+        """Taps on a volume meter's halves step it down and up (shown in shot), then back;
+        where the items are smaller than a finger, a first tap on a meter that is not lit
+        lights it and steps nothing. The taps land at the edges of a hit area a finger
+        tall (beyond the drawn meter where that is lower)."""
         volumes = self.volumes()
         meter_w, slot_h = self.meter
-        self.tap_game(640 - meter_w // 4, 312 + slot_h // 2)      # music: the right half
-        self.tap_game(220 + meter_w // 4, 312 + slot_h // 2)      # effects: the left half
-        self.browser.settle()
-        self.page.shot(shot)
-        changed = self.volumes()
-        if changed != (volumes[0] - 1, volumes[1] + 1):
-            raise Failure("taps on the meters' halves made the volumes %s of %s" % (changed, volumes))
-        self.tap_game(640 - meter_w + meter_w // 4, 312 + slot_h // 2)   # music: the left half
-        self.tap_game(220 + meter_w - meter_w // 4, 312 + slot_h // 2)   # effects: the right half
-        self.browser.settle()
-        if self.volumes() != volumes:
-            raise Failure("taps on the other halves made the volumes %s, not %s" % (self.volumes(), volumes))
-        log("   effects %d -> %d, music %d -> %d by taps on the meters, and back" % (volumes[0], changed[0],
-                                                                                   volumes[1], changed[1]))
+        reach = self.reach()
+        light_first = reach > self.ok[1]          # OK is the screen's lowest item
+        tall = max(reach, slot_h)
+        top = 312 + slot_h // 2 - tall // 2 + 2
+        bottom = top + tall - 5
+        taps = ((640 - meter_w // 4, top, (0, 1)),                  # music: the right half
+                (220 + meter_w // 4, bottom, (-1, 1)),              # effects: the left half
+                (640 - meter_w + meter_w // 4, bottom, (-1, 0)),    # music: the left half
+                (220 + meter_w - meter_w // 4, top, (0, 0)))        # effects: the right half
+        for gx, gy, wanted in taps:
+            before = self.volumes()
+            if light_first:
+                self.tap_game(gx, gy)
+                self.browser.settle()
+                if self.volumes() != before:
+                    raise Failure("a first tap on a meter stepped it: %s -> %s" % (before, self.volumes()))
+            self.tap_game(gx, gy)
+            self.browser.settle()
+            changed = self.volumes()
+            if changed != (volumes[0] + wanted[0], volumes[1] + wanted[1]):
+                raise Failure("a tap at game %d,%d made the volumes %s, not %s" % (
+                    gx, gy, changed, (volumes[0] + wanted[0], volumes[1] + wanted[1])))
+            if wanted == (-1, 1):
+                self.page.shot(shot)
+        log("   effects %d -> %d, music %d -> %d by taps on the meters, and back (hit areas %d game px tall%s)"
+            % (volumes[0], volumes[0] - 1, volumes[1], volumes[1] + 1, tall,
+               ", a first tap lights" if light_first else ""))
+
+    def ok_tap(self):
+        """Leaves the options screen by touch at the top edge of OK's hit area, a
+        finger tall above the bottom of the picture."""
+        reach = self.reach()
+        gy = 480 - max(reach, self.ok[1]) + 2
+        if reach > self.ok[1]:
+            self.tap_game(320, gy)
+            self.browser.settle()
+        self.tap_game(320, gy)
+
+    def swipes(self, name):
+        """Swipes up and down from every margin and from the panel, a double tap and a
+        pinch there: the page neither scrolls nor zooms and the picture stays put."""
+        browser = self.browser
+        view_w, view_h = self.size
+        before = browser.evaluate(PAGE_PLACE)
+        note = self.rect("#note")
+        middle = before[-1][1] + before[-1][3] / 2
+
+        def clear(x, y):
+            """No control within 24 CSS px of (x, y) (a tap by a button is taken as a tap
+            on it) and not on the picture."""
+            return self.browser.evaluate(
+                "(function () { for (var dx = -24; dx <= 24; dx += 8) for (var dy = -24; dy <= 24; dy += 8) {"
+                " var e = document.elementFromPoint(%f + dx, %f + dy);"
+                " if (e && (e.tagName === 'BUTTON' || e.parentNode.tagName === 'BUTTON' ||"
+                " (!dx && !dy && e.id === 'canvas'))) return false; } return true; })()" % (x, y))
+
+        def along_edge(x):
+            """A clear point at x, as near the picture's middle height as there is one."""
+            for y in sorted(range(2, view_h - 1, 6), key=lambda y: abs(y - middle)):
+                if clear(x, y):
+                    return x, y
+            raise Failure("%s: no clear point along x %d" % (name, x))
+        starts = {"left margin": along_edge(2), "right margin": along_edge(view_w - 2),
+                  "top margin": (view_w / 2, 2), "bottom margin": (view_w / 2, view_h - 2),
+                  "panel": (note[0] + note[2] / 2, note[1] + note[3] - 4)}
+
+        def check(where, what):
+            after = browser.evaluate(PAGE_PLACE)
+            if after != before:
+                raise Failure("%s: after %s from the %s the page stands at %s, not %s"
+                              % (name, what, where, after, before))
+        for where, (x, y) in starts.items():
+            if not clear(x, y):
+                raise Failure("%s: the swipe from the %s would start on or by a control" % (name, where))
+            for direction in (-1, 1):
+                browser.touches("touchStart", {1: (x, y)})
+                for step in range(1, 11):
+                    browser.touches("touchMove", {1: (x, min(view_h - 1, max(1, y + direction * 40 * step)))})
+                browser.touches("touchEnd", {})
+            browser.settle()
+            check(where, "swipes")
+            browser.touches("touchStart", {1: (x, y)})
+            browser.touches("touchEnd", {})
+            browser.touches("touchStart", {1: (x, y)})
+            browser.touches("touchEnd", {})
+            browser.settle()
+            check(where, "a double tap")
+            spread = lambda d: {1: (max(1, x - d), y), 2: (min(view_w - 1, x + d), y)}   # noqa: E731
+            browser.touches("touchStart", {1: spread(10)[1]})
+            browser.touches("touchStart", spread(10))
+            for d in range(20, 200, 20):
+                browser.touches("touchMove", spread(d))
+            browser.touches("touchEnd", {})
+            browser.settle()
+            check(where, "a pinch")
+        log("   %s: swipes up and down, a double tap and a pinch from %s: scroll 0, zoom 1, the picture put"
+            % (name, ", ".join(starts)))
 
     def volumes(self):
         """Effects and music volume, as the game writes them when the page closes."""
@@ -280,6 +443,143 @@ def play_by_touch(phone, seconds=60):
         browser.touch("touchEnd")
 
 
+def control_spot(browser, label):
+    """The middle of the touch control whose text begins with label, in CSS px."""
+    return browser.evaluate(
+        "(function () { var b = Array.from(document.querySelectorAll('#touch button, #page-buttons button'))"
+        ".find(function (b) { return b.textContent.indexOf(%r) === 0; });"
+        "var r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()" % label)
+
+
+def held_finger(phone, goal=560):
+    """In a game waiting for its wave: a finger put on the picture while paused and
+    held through the resume (Pause tapped by a second finger) steers the stack from
+    the first frame after the resume; it arrives within ceil(distance / 24) + 1
+    frames. Then a second finger's tap far away fires without moving the steering."""
+    browser, page = phone.browser, phone.page
+    browser.evaluate(page.probe)
+    pause = control_spot(browser, "Pause")
+    browser.touches("touchStart", {2: pause})
+    browser.touches("touchEnd", {})
+    phone.wait_paused(True, "Pause tapped")
+    stack = phone.buckets()
+    start = (stack[0] + stack[1]) / 2
+    held = {1: phone.finger(goal, 420)}
+    browser.touches("touchStart", held)              # down while paused: the pause ignores it
+    browser.settle()
+    browser.evaluate(STACK_HOOK)
+    browser.touches("touchStart", {**held, 2: pause})
+    browser.touches("touchEnd", {2: pause})          # resumed by a second finger, the first held
+    phone.wait_paused(False, "Pause tapped with a finger held")
+    frames = math.ceil(abs(goal - start) / STACK_STEP) + 1
+    wait_until(lambda: browser.evaluate("Module.stackSeen.length") >= frames + 3, "frames after the resume", 5)
+    seen = browser.evaluate("Module.stackSeen")
+    toward = 1 if goal > start else -1
+    if seen[0] is None or (seen[0] - start) * toward < STACK_STEP / 2:
+        raise Failure("held finger at %d: the stack at %s in the first frames after the resume (from %s)"
+                      % (goal, seen[:frames + 3], start))
+    arrived = next((i + 1 for i, x in enumerate(seen) if x is not None and abs(x - goal) <= STACK_STEP / 2), None)
+    if arrived is None or arrived > frames:
+        raise Failure("held finger at %d: the stack took %s frames from %s, more than %d (%s)"
+                      % (goal, arrived, start, frames, seen[:frames + 3]))
+    log("   a finger held through pause and resume: the stack from %.0f toward %d at once, there in %d frames"
+        " (at most %d)" % (start, goal, arrived, frames))
+
+    browser.evaluate("fizzwickProbe()")
+    other = {2: phone.finger(100, 250)}
+    browser.touches("touchStart", {**held, **other})
+    browser.touches("touchEnd", other)               # a second finger's tap, the first held
+    try:
+        wait_until(lambda: browser.evaluate("fizzwickProbe()")[2] is not None, "bombs after the second finger", 5)
+    except Failure:
+        raise Failure("a second finger's tap did not fire while the first steered")
+    browser.settle(10)
+    stack = phone.buckets()
+    seen = browser.evaluate("Module.pointerSeen")
+    browser.touches("touchEnd", {})
+    middle = (stack[0] + stack[1]) / 2
+    if abs(middle - goal) > STACK_STEP / 2 or abs(seen[0] - goal) > 2:
+        raise Failure("a second finger's tap moved the steering: the stack at %.0f, the pointer at %s, "
+                      "the first finger at %d" % (middle, seen, goal))
+    browser.evaluate("Module.onGameFrame = null; true")
+    log("   a second finger's tap fired while the first steered; the stack stayed at %.0f" % middle)
+
+
+def pad_only(phone, page, pad_seen, pad_tap, refs):
+    """After a reload, nothing but the pad (no tap, click or key): the page says how
+    sound starts, the audio stays suspended, and a missed bomb's explosion ends
+    within 3 s with the game going on; the high score screen's lettering ends
+    within the time it takes with sound. Returns the figures."""
+    browser = phone.browser
+    browser.reload()
+    page.wait_for([refs["title"]], "title for the pad alone")
+    pad_seen("testPad.connected = true")
+    pad_tap("down")
+    pad_tap("up")
+    note, state = browser.evaluate("[document.getElementById('note').textContent, Module.audioContext.state]")
+    if state != "suspended" or "a tap, a click or a key" not in note:
+        raise Failure("a pad alone: the audio is %r and the page says %r" % (state, note))
+    pad_tap("a")
+    page.wait_for(refs["game"], "a game started with the pad alone", seconds=10)
+    browser.evaluate(page.probe)
+    browser.evaluate(STACK_HOOK)
+    pad_tap("a")                                      # fire; the stack stays at the left
+
+    def went_on():
+        times = browser.evaluate("Module.frameTimes")
+        gaps = [b - a for a, b in zip(times, times[1:])]
+        longest = max(gaps or [0])
+        return longest > 800 and len(times) - 1 - gaps.index(longest) >= 20 and longest
+    try:
+        longest = wait_until(went_on, "a missed bomb's explosion and play going on", 40, every=0.2)
+    except Failure:
+        times = browser.evaluate("Module.frameTimes")
+        raise Failure("a pad alone: %d frames, then none for %.1f s (audio %s)" % (
+            len(times), (browser.evaluate("performance.now()") - times[-1]) / 1000 if times else -1,
+            browser.evaluate("Module.audioContext.state")))
+    if longest >= 3000:
+        raise Failure("a pad alone: the explosion held the game %.1f s" % (longest / 1000))
+    browser.evaluate("fizzwickProbe()")
+    pad_tap("a")                                      # the next wave
+    wait_until(lambda: browser.evaluate("fizzwickProbe()")[2] is not None, "bombs again after the miss", 5)
+    browser.evaluate("Module.onGameFrame = null; true")
+    if browser.evaluate("Module.audioContext.state") != "suspended":
+        raise Failure("a pad alone started the sound: the test no longer shows the suspended audio")
+    pad_tap("b")
+    page.wait_for([refs["title"]], "title after the pad's game")
+    figures = {"explosion": longest / 1000}
+
+    def lettering(what):
+        """Seconds from choosing HIGH SCORE until the screen stays still for 1.5 s."""
+        for _ in range(4):
+            pad_tap("down")
+        started = time.time()
+        pad_tap("a")
+        last = [None, time.time()]
+
+        def still():
+            image = page.canvas()
+            if last[0] is None or image.tobytes() != last[0]:
+                last[0], last[1] = image.tobytes(), time.time()
+            return time.time() - last[1] >= 1.5
+        wait_until(still, "the lettering ending " + what, 30, every=0.1)
+        page.shot("highscore-" + what.replace(" ", "-"))
+        pad_tap("b")
+        page.wait_for([refs["title"]], "title after the high score " + what)
+        return last[1] - started
+    figures["lettering suspended"] = lettering("with the audio suspended")
+    phone.tap_game(5, 5)                               # the sound on, nothing else
+    wait_until(lambda: browser.evaluate("Module.audioContext.state") == "running", "the sound after a tap", 5)
+    figures["lettering"] = lettering("with sound")
+    if figures["lettering suspended"] > figures["lettering"] + 1.0:
+        raise Failure("a pad alone: the lettering took %.1f s, %.1f s with sound"
+                      % (figures["lettering suspended"], figures["lettering"]))
+    log("   a pad alone: the sound's note shown, the audio suspended; a missed bomb held the game %.2f s and"
+        " play went on; the lettering %.1f s (%.1f s with sound)"
+        % (figures["explosion"], figures["lettering suspended"], figures["lettering"]))
+    return figures
+
+
 def sign_by_touch(phone, labels, wanted, shot, name_entry):
     """Leaves a game with a new best score and signs it with the touch controls."""
     browser, page = phone.browser, phone.page
@@ -327,6 +627,9 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
     page.probe = probe
     phone = Phone(browser, page, data)
     phone.mask = paused_mask(data, to_16_bit)
+    for name, (left, top, _, _) in phone.items.items():
+        phone.lit_masks[name] = opaque_at(os.path.join(data, "images", "title", name + ".png"), to_16_bit,
+                                          left, top, every=3)
     figures = {}
     try:
         browser.send("Network.enable")
@@ -348,6 +651,13 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
         if state != "suspended" or "tap" not in note:
             raise Failure("before a tap the audio output is %r and the page says %r" % (state, note))
         page.shot("phone-portrait-title")
+        phone.press("Controls")
+        wait_until(lambda: browser.evaluate("!document.getElementById('side').hidden"), "the controls' table", 5)
+        page.shot("phone-portrait-controls")
+        browser.tap(*browser.evaluate("(function (r) { return [r.left + r.width / 2, r.top + r.height / 2]; })"
+                                      "(document.getElementById('side-close').getBoundingClientRect())"))
+        wait_until(lambda: browser.evaluate("document.getElementById('side').hidden"), "the table put away", 5)
+        log("   the controls' table behind the Controls button, and back")
         figures["portrait"] = phone.pointer_lands("portrait")
         state = browser.evaluate("Module.audioContext.state")
         if state != "running":
@@ -379,6 +689,7 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
         if browser.evaluate("fizzwickProbe()")[2] is not None:
             raise Failure("a drag fired: bombs fall")
         log("   a drag moves the stack under the finger and fires nothing")
+        phone.swipes("portrait")
 
         phone.press("Pause")
         phone.wait_paused(True, "Pause tapped")
@@ -404,8 +715,8 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
         phone.tap_item("options")
         page.wait_for([options], "options by a tap in portrait")
         phone.meter_taps("phone-portrait-options")
-        phone.press("Back")
-        page.wait_for([title], "title after options by touch")
+        phone.ok_tap()
+        page.wait_for([title], "title after OK tapped")
 
         log("== phone, landscape 844x390")
         phone.emulate(844, 390)
@@ -420,6 +731,7 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
         phone.tap_item("one-player")
         page.wait_for(game_start, "a game started by a tap in landscape", seconds=10)
         page.shot("phone-landscape-game")
+        phone.swipes("landscape")
 
         log("== the hidden tab pauses the game and its sound")
         other = browser.send("Target.createTarget", url="about:blank")["targetId"]
@@ -456,6 +768,40 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
         phone.emulate(1024, 768, scale=2)
         phone.check_layout("tablet")
         page.shot("tablet-title")
+
+        log("== big tablet 1366x1024 at a device pixel ratio of 2")
+        phone.emulate(1366, 1024, scale=2)
+        try:
+            wait_until(lambda: phone.rect("#canvas")[2] == 960, "the big tablet's picture", 5)
+        except Failure:
+            pass
+        phone.check_layout("big tablet")
+        size, smooth = browser.evaluate("[(function (r) { return [r.width, r.height]; })(document.getElementById("
+                                        "'canvas').getBoundingClientRect()), document.getElementById('stage')"
+                                        ".classList.contains('smooth')]")
+        if size != [960, 720] or smooth:
+            raise Failure("big tablet: the picture is %s CSS px%s, not 960x720 sharp"
+                          % (size, " smoothed" if smooth else ""))
+        page.shot("big-tablet-title")
+        phone.tap_item("one-player")                  # items a finger tall: one tap
+        page.wait_for(game_start, "a game started by one tap on the big tablet", seconds=10)
+        page.shot("big-tablet-game")
+        phone.press("Back")
+        page.wait_for([title], "title after the big tablet's game")
+        log("   960x720 CSS px, three device pixels a game pixel; one tap chooses")
+
+        log("== small phone 360x640")
+        phone.emulate(360, 640)
+        phone.check_layout("small phone", least_width=0.95)
+        taps = phone.title_bands()
+        log("   %d taps at the edges and middles of the title items' bands: each lit its own item, none chose"
+            % taps)
+        phone.tap_item("one-player")
+        page.wait_for(game_start, "a game started by two taps on the small phone", seconds=10)
+        phone.swipes("small phone")
+        held_finger(phone)
+        phone.press("Back")
+        page.wait_for([title], "title after the small phone's game")
 
         log("== a standard pad, plugged in while the page runs")
         phone.emulate(390, 844)
@@ -500,6 +846,7 @@ def run(web, data, out, refs, make_page, to_16_bit, probe):
         pad_tap("b")
         page.wait_for([title], "title after leaving with the pad")
         log("   steps once a press, the stick steers, a pad pulled out lets go")
+        figures.update(pad_only(phone, page, pad_seen, pad_tap, refs))
 
         log("== mute")
         output = lambda: browser.evaluate("Module.outputLevel()")   # noqa: E731

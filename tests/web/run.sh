@@ -21,10 +21,10 @@ web=${WEB_BUILD_DIR:-build-web-check}
 jobs=${JOBS:-2}
 started=$(date +%s)
 
-if [ ! -x "$native/fizzwick" ]; then
+if [ ! -x "$native/fizzwick" ] || [ ! -x "$native/fizzwick-replay" ]; then
     echo "== Desktop build for the reference screens in $native"
     cmake -S . -B "$native" -DFIZZWICK_TESTS=OFF -DFIZZWICK_ASSETGEN=OFF >/dev/null
-    cmake --build "$native" -j "$jobs" --target fizzwick
+    cmake --build "$native" -j "$jobs" --target fizzwick fizzwick-replay
 fi
 
 echo "== Web build with -Werror in $web"
