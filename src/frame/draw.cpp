@@ -1,5 +1,6 @@
 // Drawing wrappers, the dirty-rectangle list and backdrop restore.
 #include "frame/draw.h"
+#include <cstring>
 #include "frame/assets.h"
 #include "frame/display.h"
 #include "frame/layout.h"
@@ -119,13 +120,42 @@ void begin_dirty_frame()
     pixels_pushed = 0;
 }
 
+// Where the backdrop is a plain surface of the screen's own size and pixels (as
+// start-up makes both), its rows are copied as they are: SDL's copy moves a
+// byte an instruction, memcpy whole vectors. 0 when SDL must blit (always in the
+// browser, whose surfaces are canvases that only SDL's own calls draw).
+static int copy_backdrop_rows(SDL_Surface *from, SDL_Rect rect)
+{
+#ifdef __EMSCRIPTEN__
+    (void)from;
+    (void)rect;
+    return 0;
+#else
+    const SDL_PixelFormat *a = from->format, *b = screen->format;
+    if (from->w != screen->w || from->h != screen->h || a->BytesPerPixel != b->BytesPerPixel ||
+        a->Rmask != b->Rmask || a->Gmask != b->Gmask || a->Bmask != b->Bmask ||
+        (from->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCEL)) || SDL_MUSTLOCK(from) ||
+        SDL_MUSTLOCK(screen))
+        return 0;
+    const SDL_Rect &clip = screen->clip_rect;
+    int left = rect.x > clip.x ? rect.x : clip.x;
+    int top = rect.y > clip.y ? rect.y : clip.y;
+    int right = rect.x + rect.w < clip.x + clip.w ? rect.x + rect.w : clip.x + clip.w;
+    int bottom = rect.y + rect.h < clip.y + clip.h ? rect.y + rect.h : clip.y + clip.h;
+    int bytes = (right - left) * b->BytesPerPixel;
+    for (int y = top; y < bottom && bytes > 0; y++)
+        memcpy((Uint8 *)screen->pixels + y * screen->pitch + left * b->BytesPerPixel,
+               (const Uint8 *)from->pixels + y * from->pitch + left * a->BytesPerPixel, (size_t)bytes);
+    return 1;
+#endif
+}
+
 void erase(SDL_Rect rect)
 {
     // The same rectangle is source and destination: the backdrop lines up with the display.
-    if (zen == 0)
-        my_blit(background_copy, &rect, screen, &rect);
-    else
-        my_blit(zen_background, &rect, screen, &rect);
+    SDL_Surface *from = zen == 0 ? background_copy : zen_background;
+    if (!copy_backdrop_rows(from, rect))
+        my_blit(from, &rect, screen, &rect);
 }
 
 int widest(int a, int b)

@@ -59,13 +59,23 @@ if [ "$(cat "$sysroot/.fizzwick-key" 2>/dev/null)" = "$key" ]; then
 else
     echo "== Sysroot $sysroot: $packages for $arch from $suite"
     start=$(date +%s)
-    rm -rf "$sysroot" "$sysroot.new"
-    mode=root
-    [ "$(id -u)" -eq 0 ] || mode=unshare
-    # The merged-usr hook makes /lib a link to usr/lib as on a real system, so that
-    # the loader finds every library inside the sysroot.
-    mmdebstrap --quiet --variant=extract --mode=$mode --arch="$arch" \
-        --hook-dir=/usr/share/mmdebstrap/hooks/merged-usr \
+    # A folder an earlier user-namespace run left belongs to a sub-uid: only that
+    # namespace may remove it.
+    for old in "$sysroot" "$sysroot.new"; do
+        rm -rf "$old" 2>/dev/null || mmdebstrap --unshare-helper rm -rf "$old" ||
+            { echo "cannot remove $old: remove it as root" >&2; exit 2; }
+    done
+    # /lib is a link to usr/lib as on a real system, so that the loader finds every
+    # library inside the sysroot: as root the merged-usr hook makes the links; a
+    # user extracts the packages without root (nothing of theirs is run) and makes
+    # the links itself, so that every file of the sysroot is the user's own.
+    if [ "$(id -u)" -eq 0 ]; then
+        how=(--mode=root --hook-dir=/usr/share/mmdebstrap/hooks/merged-usr)
+    else
+        how=(--mode=chrootless
+             --setup-hook='for d in bin lib sbin; do mkdir -p "$1/usr/$d" && ln -s "usr/$d" "$1/$d"; done')
+    fi
+    mmdebstrap --quiet --variant=extract "${how[@]}" --arch="$arch" \
         --include="$packages" "$suite" "$sysroot.new" "${sources[@]}"
     # Absolute links would point into the host (qemu -L and the linker then find
     # the host's own ARM libraries, where it has any): make them relative.
