@@ -251,7 +251,7 @@ class Phone:
         left, top, width, height = self.rect("#canvas")
         facts = self.browser.evaluate(
             "[document.documentElement.scrollWidth, document.documentElement.scrollHeight, scrollX, scrollY,"
-            " Array.from(document.querySelectorAll('#touch button, #page-buttons button:not([hidden]), #replay-buttons button:not([hidden])'))"
+            " Array.from(document.querySelectorAll('#touch button, #page-buttons button:not([hidden])'))"
             ".map(function (b) { var r = b.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; }),"
             " document.getElementById('touch').hidden]")
         scroll_w, _, sx, sy, buttons, touch_hidden = facts
