@@ -149,6 +149,10 @@ TEST_F(CopyTable, EveryEntryCopiesEveryValueIntoItsBlock)
 // Rectangles of two rows of odd widths (shorter than a block of the wide paths,
 // one more, and so on), at every scale, written into the middle of a window:
 // every window pixel the block of its game pixel, and nothing around touched.
+// The guard is filled as the format holds it: SDL on SDL2 fills a 16-bit
+// surface 32 bits at a time, the colour's low half copied into its high half,
+// so bits beyond the format's land in every other pixel (the game fills only
+// mapped colours).
 TEST_F(CopyTable, EachPixelItsBlockAndNothingAround)
 {
     const int widths[] = {1, 3, 7, 8, 9, 15, 16, 17, 31, 33, 640};
@@ -171,7 +175,7 @@ TEST_F(CopyTable, EachPixelItsBlockAndNothingAround)
                     SCOPED_TRACE(std::string(copy_path_names[path]) + ", window " + f.name + ", width " +
                                  std::to_string(w) + ", scale " + std::to_string(s));
                     set_copy_scale(s);
-                    SDL_FillRect(window, nullptr, guard);
+                    SDL_FillRect(window, nullptr, mark);
                     copy_rect((const Uint8 *)in.data(), w * 2, w, 2,
                               (Uint8 *)window->pixels + top * window->pitch + left * bytes, window->pitch);
                     int wrong = 0;
