@@ -1,5 +1,6 @@
 // Mouse events in game pixels, for the screens that need the pointer.
 #include "frame/pointer.h"
+#include "frame/draw.h"
 #include "frame/layout.h"
 #include "video/window.h"
 
@@ -67,10 +68,5 @@ SDL_Rect finger_area(SDL_Rect r)
     int x = r.x, y = r.y, w = r.w, h = r.h;
     grow(&x, &w, finger_reach, SCREEN_W);
     grow(&y, &h, finger_reach, SCREEN_H);
-    SDL_Rect grown;
-    grown.x = (Sint16)x;
-    grown.y = (Sint16)y;
-    grown.w = (Uint16)w;
-    grown.h = (Uint16)h;
-    return grown;
+    return make_rect(x, y, w, h);
 }

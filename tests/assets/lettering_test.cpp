@@ -102,15 +102,8 @@ TEST_F(Lettering, EachTextReadsOnTheWall)
         {"500", IMG_SPRAY_BLUE, 7},
     };
     std::set<Uint16> colours[3];
-    for (int t = 0; t < 3; t++) {
-        SDL_Surface *img = images[texts[t].paint];
-        SDL_LockSurface(img);
-        for (int py = 0; py < img->h; py++)
-            for (int px = 0; px < img->w; px++)
-                if (pixel16(img, px, py) != img->format->colorkey)
-                    colours[t].insert(pixel16(img, px, py));
-        SDL_UnlockSurface(img);
-    }
+    for (int t = 0; t < 3; t++)
+        colours[t] = image_colours(images[texts[t].paint]);
     // Hurried, and left once the bomber has risen.
     push_button(BUTTON_DOWN, 1);
     int frames = 0;

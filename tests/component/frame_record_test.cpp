@@ -264,16 +264,7 @@ TEST_F(FrameRecordTest, TwoPlayersToGameOverAndNameEntry)
 TEST_F(FrameRecordTest, VersusWithTheBomberDriven)
 {
     highscore = 1 << 30;
-    std::vector<std::string> got = record_game(GAME_VERSUS, 99, [](int n) {
-        static const int keys[] = {BUTTON_BOMBER_LEFT_FAST, BUTTON_BOMBER_LEFT_SLOW,
-                                   BUTTON_BOMBER_RIGHT_SLOW, BUTTON_BOMBER_RIGHT_FAST};
-        if (n % 40 == 10)
-            bot_button(keys[(n / 40) % 4], 1);
-        if (n % 40 == 25)
-            bot_button(keys[(n / 40) % 4], 0);
-        if (n == 900)
-            bot_stop_at_level = 1;
-    });
+    std::vector<std::string> got = record_game(GAME_VERSUS, 99, bot_steer_bomber);
     compare_with_golden("frame_record_versus.txt", got);
 }
 

@@ -155,15 +155,8 @@ TEST_F(HighscoreScreen, EachTextInItsPaintAndPlace)
         {IMG_SPRAY_BLUE, 300, 257},
     };
     std::set<Uint16> colours[3];
-    for (int t = 0; t < 3; t++) {
-        SDL_Surface *img = images[texts[t].paint];
-        SDL_LockSurface(img);
-        for (int py = 0; py < img->h; py++)
-            for (int px = 0; px < img->w; px++)
-                if (pixel16(img, px, py) != img->format->colorkey)
-                    colours[t].insert(pixel16(img, px, py));
-        SDL_UnlockSurface(img);
-    }
+    for (int t = 0; t < 3; t++)
+        colours[t] = image_colours(images[texts[t].paint]);
     for (int t = 0; t < 3; t++)
         for (Uint16 v : colours[t])
             ASSERT_EQ(colours[(t + 1) % 3].count(v), 0u) << "paints " << t << " and " << (t + 1) % 3 << " share a colour";

@@ -84,17 +84,7 @@ const RecordedGame games[] = {
      [](int n) { bot_miss = n >= 700; }},
     {"two players, bot, to game over and the name entry", "bot-two-players", GAME_TWO_PLAYERS, 7, 0, true,
      [](int n) { bot_miss = n >= 300; }},
-    {"versus, the bomber steered by its keys", "keys-versus", GAME_VERSUS, 99, 1 << 30, true,
-     [](int n) {
-         static const int keys[] = {BUTTON_BOMBER_LEFT_FAST, BUTTON_BOMBER_LEFT_SLOW,
-                                    BUTTON_BOMBER_RIGHT_SLOW, BUTTON_BOMBER_RIGHT_FAST};
-         if (n % 40 == 10)
-             bot_button(keys[(n / 40) % 4], 1);
-         if (n % 40 == 25)
-             bot_button(keys[(n / 40) % 4], 0);
-         if (n == 900)
-             bot_stop_at_level = 1;
-     }},
+    {"versus, the bomber steered by its keys", "keys-versus", GAME_VERSUS, 99, 1 << 30, true, bot_steer_bomber},
     // The mouse alone: it follows the lowest bomb, clicks to fire, loses the focus
     // (a pause) and clicks the pause away, and leaves with a click after game over.
     {"one player, the mouse alone, a pause by a focus loss", "mouse-one-player", GAME_ONE_PLAYER, 4242, 1 << 30, false,

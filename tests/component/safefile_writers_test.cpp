@@ -36,6 +36,20 @@ int wanted(const char *variable, int fallback)
 const char *const names[2] = {"FIRST WRITER", "SECOND"};
 const int scores[2] = {0x11223344, -5};
 
+// Counts the writers that have ended since the last call down in running, and adds
+// their exit statuses (1000 for a signal) to failures.
+void reap_writers(pid_t (&writers)[2], int *running, int *failures)
+{
+    for (pid_t &pid : writers) {
+        int status;
+        if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+            *failures += WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+            pid = 0;
+            (*running)--;
+        }
+    }
+}
+
 std::string record_of(int writer)
 {
     strcpy(highscorer, names[writer]);
@@ -129,14 +143,7 @@ TEST_F(TwoWriters, ReaderNeverSeesAShortFileAndNoSaveFails)
     int running = 2, failures = 0;
     while (running > 0) {
         reads.read_once(records);
-        for (pid_t &pid : writers) {
-            int status;
-            if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
-                failures += WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
-                pid = 0;
-                running--;
-            }
-        }
+        reap_writers(writers, &running, &failures);
     }
     printf("two writers, %d saves each: %ld reads, %ld empty, %ld cut, %ld neither record, "
            "%d saves reported failed\n", saves, reads.reads, reads.empty, reads.cut, reads.foreign, failures);
@@ -334,14 +341,7 @@ TEST_F(TwoWriters, InPlaceSavesAreNeverReadCut)
             if (got != contents[0] && got != contents[1])
                 bad++;
         }
-        for (pid_t &pid : writers) {
-            int status;
-            if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
-                failures += WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
-                pid = 0;
-                running--;
-            }
-        }
+        reap_writers(writers, &running, &failures);
     }
     chmod(".", 0755);
     printf("two writers in place, %d saves each: %ld reads, %ld cut or mixed, %d writers warned\n",

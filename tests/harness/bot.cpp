@@ -52,6 +52,18 @@ void bot_button(int button, int down)
     push_console_button(button, down);
 }
 
+void bot_steer_bomber(int n)
+{
+    static const int keys[] = {BUTTON_BOMBER_LEFT_FAST, BUTTON_BOMBER_LEFT_SLOW,
+                               BUTTON_BOMBER_RIGHT_SLOW, BUTTON_BOMBER_RIGHT_FAST};
+    if (n % 40 == 10)
+        bot_button(keys[(n / 40) % 4], 1);
+    if (n % 40 == 25)
+        bot_button(keys[(n / 40) % 4], 0);
+    if (n == 900)
+        bot_stop_at_level = 1;
+}
+
 static void tap(int button)
 {
     bot_button(button, 1);

@@ -26,3 +26,6 @@ void bot_reset();
 void bot_step();
 // Pushes one press (down 1) or release (0) of a console button of joystick 0.
 void bot_button(int button, int down);
+// For play_game's each() in versus: at frame n, holds each of the bomber's four keys
+// in turn (frames 10 to 25 of every 40), and from frame 900 leaves at level 1.
+void bot_steer_bomber(int n);

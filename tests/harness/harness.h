@@ -23,6 +23,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -140,6 +141,8 @@ int off_sprite(int img, int dx, int dy);
 int off_backdrop(int left, int top, int w, int h);
 int off_picture_backdrop(int left, int top, int w, int h);
 bool same_rect(const SDL_Rect &r, int rx, int ry, int rw, int rh);
+// The 16-bit colours of surface img's pixels, its colour key left out.
+std::set<Uint16> image_colours(SDL_Surface *img);
 // Black as a screen pixel: what keyed pixels show when drawn over a black screen.
 Uint32 screen_black();
 // Saves the screen for looking at, only when FIZZWICK_TEST_SHOTS names a folder

@@ -62,6 +62,17 @@ int off_sprite(int img, int dx, int dy)
     return off_drawn(img, dx, dy, KEYED_PLAIN_BACKDROP);
 }
 
+std::set<Uint16> image_colours(SDL_Surface *img)
+{
+    std::set<Uint16> colours;
+    Locked locked(img);
+    for (int py = 0; py < img->h; py++)
+        for (int px = 0; px < img->w; px++)
+            if (locked.at(px, py) != img->format->colorkey)
+                colours.insert((Uint16)locked.at(px, py));
+    return colours;
+}
+
 Uint32 screen_black()
 {
     return SDL_MapRGB(screen->format, 0, 0, 0);

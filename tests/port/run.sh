@@ -17,6 +17,7 @@
 # FIZZWICK_PORT_PANELS (default "640x480 854x480 720x720 480x320").
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. tools/cross/sysroot-lib.sh
 
 out=$(realpath "${1:-build-port}")
 cache=$(realpath "${FIZZWICK_PORT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/fizzwick-port}")
@@ -66,14 +67,7 @@ make_root() {  # DEBARCH DIR
         --hook-dir=/usr/share/mmdebstrap/hooks/merged-usr \
         --include="$root_packages" "$suite" "$dir.new" "$cache/$suite.list" >"$work/mmdebstrap.log" 2>&1 ||
         { cat "$work/mmdebstrap.log"; return 1; }
-    find "$dir.new" -type l -lname '/*' -print0 |
-        while IFS= read -r -d '' link; do
-            target=$(readlink "$link")
-            ln -sfn "$(realpath -ms --relative-to="$(dirname "$link")" "$dir.new$target")" "$link"
-        done
-    : >"$dir.new/etc/ld.so.cache"
-    echo "$key" >"$dir.new/.fizzwick-key"
-    mv "$dir.new" "$dir"
+    finish_root "$dir" "$key"
 }
 
 # busybox's applets alone on PATH (and the stand-ins), for the script's sh and tools.

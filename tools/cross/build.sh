@@ -15,6 +15,7 @@
 #                         (default: the machine's own that name its Debian release)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. tools/cross/sysroot-lib.sh
 
 arch=${1:-}
 e2e=0
@@ -77,17 +78,7 @@ else
     fi
     mmdebstrap --quiet --variant=extract "${how[@]}" --arch="$arch" \
         --include="$packages" "$suite" "$sysroot.new" "${sources[@]}"
-    # Absolute links would point into the host (qemu -L and the linker then find
-    # the host's own ARM libraries, where it has any): make them relative.
-    find "$sysroot.new" -type l -lname '/*' -print0 |
-        while IFS= read -r -d '' link; do
-            target=$(readlink "$link")
-            ln -sfn "$(realpath -ms --relative-to="$(dirname "$link")" "$sysroot.new$target")" "$link"
-        done
-    # Without a cache of its own the emulated loader reads the host's /etc/ld.so.cache.
-    : >"$sysroot.new/etc/ld.so.cache"
-    echo "$key" >"$sysroot.new/.fizzwick-key"
-    mv "$sysroot.new" "$sysroot"
+    finish_root "$sysroot" "$key"
     echo "== Sysroot made in $(( $(date +%s) - start )) s, $(du -sh "$sysroot" | cut -f1)"
 fi
 flock -u 9

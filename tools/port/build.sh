@@ -21,6 +21,7 @@
 #   JOBS                  parallel jobs (default 2)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. tools/cross/sysroot-lib.sh
 repo=$PWD
 out=${FIZZWICK_PORT_OUT:-build-port}
 cache=${FIZZWICK_PORT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/fizzwick-port}
@@ -92,14 +93,7 @@ make_sysroot() {  # ARCH (Debian's) DIR
     (cd "$cache" && rm -f libsdl2-dev_*.deb &&
      apt-get "${apt_options[@]}" -q download "libsdl2-dev:$debarch" >/dev/null &&
      dpkg -x libsdl2-dev_*_"$debarch".deb "$dir.new" && rm -f libsdl2-dev_*.deb)
-    find "$dir.new" -type l -lname '/*' -print0 |
-        while IFS= read -r -d '' link; do
-            target=$(readlink "$link")
-            ln -sfn "$(realpath -ms --relative-to="$(dirname "$link")" "$dir.new$target")" "$link"
-        done
-    : >"$dir.new/etc/ld.so.cache"
-    echo "$key" >"$dir.new/.fizzwick-key"
-    mv "$dir.new" "$dir"
+    finish_root "$dir" "$key"
     echo "== Sysroot made in $(( $(date +%s) - start )) s, $(du -sh "$dir" | cut -f1)"
 }
 
