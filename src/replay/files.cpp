@@ -2,6 +2,7 @@
 #include "replay/files.h"
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "frame/platform.h"
@@ -40,6 +41,23 @@ int read_replay_file(const char *path, uint8_t *bytes, size_t max, size_t *size)
     }
     if (more) {
         errno = EFBIG;
+        return -1;
+    }
+    return 0;
+}
+
+int load_replay(const char *path, uint8_t *bytes, size_t max, ReplayInfo *info, const uint8_t **tape,
+                size_t *tape_bytes, char *reason, size_t size)
+{
+    size_t length;
+    if (read_replay_file(path, bytes, max, &length) != 0) {
+        snprintf(reason, size, "%s", errno == EFBIG ? "damaged" : strerror(errno));
+        return -1;
+    }
+    int error = replay_read(bytes, length, info, tape, tape_bytes);
+    if (error != REPLAY_OK) {
+        char text[96];
+        snprintf(reason, size, "%s", replay_error_text(error, info, text, sizeof text));
         return -1;
     }
     return 0;

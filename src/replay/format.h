@@ -13,6 +13,8 @@ enum {
     REPLAY_TRAILER_BYTES = 1 + 4 + 4 + 4 + 1 + 1 + 4 + 4,
     // An hour of mouse play fills about 200 KiB: no tape comes near this.
     REPLAY_TAPE_MAX = 2 << 20,
+    // The largest file a replay can be: header, version text, tape and trailer.
+    REPLAY_FILE_MAX = REPLAY_HEADER_FIXED + REPLAY_VERSION_MAX + REPLAY_TAPE_MAX + REPLAY_TRAILER_BYTES,
 };
 
 // How a recorded game ended: its loop finished (game over and back, leaving, a

@@ -1,7 +1,6 @@
 // fizzwick-replay: plays a kept game again, in a window as it was played, or
 // headless to check it (--verify) and print how it ended.
 #include <SDL.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +27,7 @@ enum { EXIT_OK = 0, EXIT_REFUSED = 1, EXIT_USAGE = 2 };
 static const char *file_name;
 static ReplayInfo info;
 static int verifying;
-static uint8_t file[REPLAY_TAPE_MAX + REPLAY_HEADER_FIXED + REPLAY_VERSION_MAX + REPLAY_TRAILER_BYTES];
+static uint8_t file[REPLAY_FILE_MAX];
 
 [[noreturn]] static void stop(int status)
 {
@@ -101,17 +100,11 @@ int main(int argc, char *argv[])
         return EXIT_USAGE;
     }
 
-    size_t size;
-    if (read_replay_file(file_name, file, sizeof file, &size) != 0) {
-        fprintf(stderr, "%s: %s\n", file_name, errno == EFBIG ? "damaged" : strerror(errno));
-        return EXIT_REFUSED;
-    }
     const uint8_t *tape;
     size_t tape_bytes;
-    int error = replay_read(file, size, &info, &tape, &tape_bytes);
-    if (error != REPLAY_OK) {
-        char reason[96];
-        fprintf(stderr, "%s: %s\n", file_name, replay_error_text(error, &info, reason, sizeof reason));
+    char reason[128];
+    if (load_replay(file_name, file, sizeof file, &info, &tape, &tape_bytes, reason, sizeof reason) != 0) {
+        fprintf(stderr, "%s: %s\n", file_name, reason);
         return EXIT_REFUSED;
     }
 

@@ -25,7 +25,7 @@ static uint8_t tape_bytes[REPLAY_TAPE_MAX];
 static TapeWriter writer;
 static TapeItem held_move;  // a move not written yet: a later move of its batch replaces it
 static int holding_move;
-static uint8_t file_bytes[REPLAY_TAPE_MAX + REPLAY_HEADER_FIXED + REPLAY_VERSION_MAX + REPLAY_TRAILER_BYTES];
+static uint8_t file_bytes[REPLAY_FILE_MAX];
 static size_t file_size;  // 0: no whole recording to keep
 
 #ifdef FIZZWICK_REPLAY_READBACK

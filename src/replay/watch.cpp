@@ -1,9 +1,7 @@
 // Watching a replay, in fizzwick-replay's window and in the page.
 #include "replay/watch.h"
 #include <SDL.h>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "frame/buttons.h"
 #include "frame/dice.h"
@@ -81,7 +79,7 @@ void show_final_scores(int mode)
 
 // --- A playback inside the running game ---
 
-static uint8_t file[REPLAY_TAPE_MAX + REPLAY_HEADER_FIXED + REPLAY_VERSION_MAX + REPLAY_TRAILER_BYTES];
+static uint8_t file[REPLAY_FILE_MAX];
 static int went_another_way_at;  // 0, or the frame (from 1)
 static int cut_off;
 
@@ -97,20 +95,11 @@ static void cut_off_end(uint32_t)
 
 int play_replay(const char *path, int verify, char *said, size_t size)
 {
-    size_t length;
-    if (read_replay_file(path, file, sizeof file, &length) != 0) {
-        snprintf(said, size, "%s", errno == EFBIG ? "damaged" : strerror(errno));
-        return 1;
-    }
     ReplayInfo info;
     const uint8_t *tape;
     size_t tape_bytes;
-    int error = replay_read(file, length, &info, &tape, &tape_bytes);
-    if (error != REPLAY_OK) {
-        char reason[96];
-        snprintf(said, size, "%s", replay_error_text(error, &info, reason, sizeof reason));
+    if (load_replay(path, file, sizeof file, &info, &tape, &tape_bytes, said, size) != 0)
         return 1;
-    }
     // What the playback changes and the player's own game must find as it was.
     const int kept_zen = zen, kept_width[2] = {width[0], width[1]}, kept_highscore = highscore;
     const int kept_effects = effects_volume, kept_music = music_volume, kept_sound = use_sound;
@@ -153,12 +142,11 @@ int replay_offered(const char *path, int best)
 {
     // A buffer of its own: the page may ask while a replay plays from file.
     static uint8_t checked[sizeof file];
-    size_t length;
     ReplayInfo info;
     const uint8_t *tape;
     size_t tape_bytes;
-    if (read_replay_file(path, checked, sizeof checked, &length) != 0 ||
-        replay_read(checked, length, &info, &tape, &tape_bytes) != REPLAY_OK)
+    char reason[128];
+    if (load_replay(path, checked, sizeof checked, &info, &tape, &tape_bytes, reason, sizeof reason) != 0)
         return 0;
     return !best || info.score[0] == highscore || info.score[1] == highscore;
 }
