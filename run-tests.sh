@@ -18,7 +18,7 @@ packages=(
     libgtest-dev libcairo2-dev
     xvfb xdotool x11-utils x11-apps imagemagick
     xmp openmpt123 mikmod
-    desktop-file-utils appstream man-db file
+    desktop-file-utils appstream man-db file dpkg-dev
     valgrind
     clang libclang-rt-dev
 )
